@@ -1,0 +1,32 @@
+#include "counting/count.h"
+
+namespace vornel {
+namespace {
+
+// The results already computed; 0 marks one not yet known (no C(n, k) with k <= n is 0).
+int32_t known[256][256];
+
+}  // namespace
+
+int32_t binomial(uint8_t n, uint8_t k) {
+  if (k > n) return 0;
+  if (n == k || k == 0) return 1;
+  int32_t& result = known[n][k];
+  if (result == 0) {
+    uint32_t sum =
+        static_cast<uint32_t>(binomial(static_cast<uint8_t>(n - 1), static_cast<uint8_t>(k - 1))) +
+        static_cast<uint32_t>(binomial(static_cast<uint8_t>(n - 1), k));
+    result = static_cast<int32_t>(sum);
+  }
+  return result;
+}
+
+int32_t countTriangulations(uint16_t vertexCount) {
+  auto a = static_cast<uint16_t>(2 * (vertexCount - 2));
+  auto b = static_cast<uint16_t>(vertexCount - 2);
+  auto d = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(vertexCount - 1)));
+  if (d == 0) return 0;
+  return binomial(static_cast<uint8_t>(a), static_cast<uint8_t>(b)) / d;
+}
+
+}  // namespace vornel

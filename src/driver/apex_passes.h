@@ -1,0 +1,10 @@
+// The listing: one pass per apex of the triangle on side (1, N).
+#pragma once
+
+namespace vornel {
+
+// Apex 2 .. N-2, each pairing the polygon left of the apex with the one right of it; then the
+// final pass, apex N-1, listing the closed polygon 1 .. N-1 after the chord (1, N-1).
+void runApexPasses();
+
+}  // namespace vornel

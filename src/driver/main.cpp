@@ -1,0 +1,7 @@
+#include "driver/program_run.h"
+#include "platform/platform.h"
+
+int main() {
+  vornel::preparePlatform();
+  vornel::runProgram();
+}

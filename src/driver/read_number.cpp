@@ -1,0 +1,87 @@
+#include "driver/read_number.h"
+
+namespace vornel {
+namespace {
+
+constexpr int endOfInput = -1;
+constexpr char endOfFileMark = 26;
+
+struct InputStream {
+  FileHandle handle;
+  uint32_t position;
+  uint32_t length;
+  bool ended;
+  char block[512];
+};
+
+// The next character, or endOfInput; a failed read leaves its error number in `error`.
+int nextChar(InputStream& in, DosError& error) {
+  if (in.position == in.length) {
+    if (in.ended) return endOfInput;
+    uint32_t got = 0;
+    error = platform.readFile(in.handle, in.block, sizeof in.block, &got);
+    if (error != dos::ok || got == 0) {
+      in.ended = true;
+      return endOfInput;
+    }
+    in.position = 0;
+    in.length = got;
+  }
+  return static_cast<unsigned char>(in.block[in.position++]);
+}
+
+int digitValue(char c, bool hex) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (!hex) return -1;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+bool parseWholeNumber(const char* token, uint32_t length, int32_t* value) {
+  uint32_t i = 0;
+  bool negative = false;
+  if (i < length && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
+  bool hex = i < length && token[i] == '$';
+  if (hex) ++i;
+  if (i == length) return false;
+  const uint64_t limit = negative ? 0x80000000u : 0x7FFFFFFFu;
+  uint64_t magnitude = 0;
+  for (; i < length; ++i) {
+    int digit = digitValue(token[i], hex);
+    if (digit < 0) return false;
+    magnitude = magnitude * (hex ? 16 : 10) + static_cast<uint64_t>(digit);
+    if (magnitude > limit) return false;
+  }
+  *value = negative ? static_cast<int32_t>(0 - magnitude) : static_cast<int32_t>(magnitude);
+  return true;
+}
+
+DosError readVertexCount(FileHandle input, int32_t* value) {
+  InputStream in{input, 0, 0, false, {}};
+  DosError error = dos::ok;
+  *value = 0;
+  int c = nextChar(in, error);
+  while (c != endOfInput && c <= ' ' && c != endOfFileMark) c = nextChar(in, error);
+  if (error != dos::ok) return error;
+  if (c == endOfInput || c == endOfFileMark) return dos::ok;
+
+  char token[tokenLimit];
+  uint32_t length = 0;
+  while (c != endOfInput && c > ' ') {
+    if (length < tokenLimit) token[length++] = static_cast<char>(c);
+    c = nextChar(in, error);
+  }
+  if (error != dos::ok) return error;
+  if (!parseWholeNumber(token, length, value)) {
+    *value = 0;
+    return dos::invalidNumber;
+  }
+  // The rest of the token's line is skipped; nothing after it is read.
+  while (c != endOfInput && c != '\r' && c != '\n' && c != endOfFileMark) c = nextChar(in, error);
+  return error;
+}
+
+}  // namespace vornel

@@ -1,0 +1,19 @@
+// Reading N: the first token of vornel.in, read as a stream in small blocks.
+#pragma once
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace vornel {
+
+constexpr uint32_t tokenLimit = 32;  // only the first 32 characters of the token count
+
+// True when `token` is an optional sign followed by decimal digits, or by "$" and hexadecimal
+// digits, whose value fits a signed 32-bit integer.
+bool parseWholeNumber(const char* token, uint32_t length, int32_t* value);
+
+// Skips characters 0 to 32 (26 ends the input), takes the token, skips the rest of its line.
+// No token gives 0. Returns the read's error number, or 106 for a token that is no number.
+DosError readVertexCount(FileHandle input, int32_t* value);
+
+}  // namespace vornel

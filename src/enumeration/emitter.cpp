@@ -1,0 +1,44 @@
+#include "enumeration/emitter.h"
+
+#include <cstring>
+
+#include "driver/progress.h"
+#include "enumeration/search.h"
+#include "enumeration/text.h"
+#include "platform/stack_guard.h"
+
+namespace vornel {
+namespace {
+
+constexpr uintptr_t nextFrameRoom = sizeof(ChordList) + 2048;
+
+}  // namespace
+
+void flushListing() {
+  DosError error = outputFlush(state.outputFile);
+  if (error != dos::ok) fatalError(error, locEmitter);
+  progressUpdate(state.linesWritten);
+}
+
+// The outer search keeps the text of its selection beside it, so the outer chords are appended
+// as one piece.
+void emitOuterCompletion(const ChordList& chords, uint8_t need) {
+  checkStack(nextFrameRoom, locEmitter);
+  (void)chords;
+  state.innerActive = 1;
+  const uint8_t saved = state.prefixLine.length;
+  const SearchTrack& outer = trackOf(SearchSide::Outer);
+  appendText(state.prefixLine, outer.line + saved, outer.lineEnd[need] - saved);
+  if (state.finalPass == 1) writeListingLine(state.prefixLine.data, state.prefixLine.length);
+  auto apex = static_cast<uint8_t>(state.apex);
+  auto last = static_cast<uint8_t>(state.vertexCount);
+  for (unsigned v = apex; v <= last; ++v)
+    state.workList.entry[v - apex + 1] = static_cast<uint8_t>(v);
+  runSearch(SearchSide::Inner, static_cast<uint8_t>(state.vertexCount - state.apex + 1),
+            state.workList, 0);
+  // Back to exactly the prefix on entry, however many characters the outer chords took.
+  state.prefixLine.length = saved;
+  state.innerActive = 0;
+}
+
+}  // namespace vornel

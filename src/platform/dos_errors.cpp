@@ -1,0 +1,48 @@
+#include "platform/dos_errors.h"
+
+#include <cerrno>
+
+namespace vornel {
+
+DosError dosErrorFromErrno(int posixError, IoKind kind) {
+  switch (posixError) {
+    case ENOENT:
+      return dos::fileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return dos::pathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return dos::tooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+    case EEXIST:
+      return dos::accessDenied;
+    case EBADF:
+      return dos::invalidHandle;
+    case ENOMEM:
+      return dos::notEnoughMemory;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return dos::diskWriteError;
+    default:
+      break;
+  }
+  switch (kind) {
+    case IoKind::open:
+      return dos::invalidAccess;
+    case IoKind::read:
+      return dos::diskReadError;
+    case IoKind::write:
+    case IoKind::close:
+      return dos::diskWriteError;
+  }
+  return dos::diskWriteError;
+}
+
+}  // namespace vornel

@@ -1,0 +1,64 @@
+// The platform seam: DOS-style file, console and tick services. The rest of the program reaches
+// the machine only through the `platform` table, so a test can put a failing implementation of
+// any single operation in its place.
+#pragma once
+#include <cstdint>
+
+namespace vornel {
+
+// A DOS error number; 0 means the operation succeeded.
+using DosError = uint16_t;
+
+namespace dos {
+constexpr DosError ok = 0;
+constexpr DosError fileNotFound = 2;
+constexpr DosError pathNotFound = 3;
+constexpr DosError tooManyOpenFiles = 4;
+constexpr DosError accessDenied = 5;
+constexpr DosError invalidHandle = 6;
+constexpr DosError notEnoughMemory = 8;
+constexpr DosError invalidAccess = 12;
+constexpr DosError diskReadError = 100;
+constexpr DosError diskWriteError = 101;
+constexpr DosError invalidNumber = 106;
+constexpr DosError rangeCheck = 201;
+constexpr DosError stackOverflow = 202;
+}  // namespace dos
+
+using FileHandle = int;
+
+struct PlatformOps {
+  // Opens an existing file for reading; a folder is refused with access denied.
+  DosError (*openRead)(const char* name, FileHandle* handle);
+  // Creates a file for writing, emptying it if it exists.
+  DosError (*createWrite)(const char* name, FileHandle* handle);
+  // Reads up to `size` bytes; `*got` is 0 at the end of the file.
+  DosError (*readFile)(FileHandle handle, char* buffer, uint32_t size, uint32_t* got);
+  // Writes all `size` bytes or reports why not.
+  DosError (*writeFile)(FileHandle handle, const char* data, uint32_t size);
+  DosError (*closeFile)(FileHandle handle);
+  // Standard output.
+  DosError (*writeConsole)(const char* data, uint32_t size);
+  // Standard error: plain-language diagnostics and the progress line; never checked.
+  void (*writeDiagnostic)(const char* data, uint32_t size);
+  bool (*diagnosticIsTerminal)();
+  // A 32-bit count of 55 ms ticks from a monotonic clock.
+  uint32_t (*tickCount)();
+  // The lowest address the stack may grow to, taken once at start.
+  uintptr_t (*stackLowLimit)();
+  [[noreturn]] void (*endProcess)(int status);
+};
+
+// The table in use. Starts as the POSIX implementation.
+extern PlatformOps platform;
+
+// The real implementation, for tests that wrap single operations.
+PlatformOps posixPlatform();
+
+// Makes standard input, output and error safe to rely on: a closed one is filled with a
+// read-only /dev/null, so files opened later never take those numbers and writes to a
+// closed standard output fail with invalid handle. Ignores SIGPIPE so a closed pipe is an
+// error number, not a signal.
+void preparePlatform();
+
+}  // namespace vornel

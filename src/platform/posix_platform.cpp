@@ -1,0 +1,139 @@
+// The platform services on Linux.
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dos_errors.h"
+#include "platform/platform.h"
+
+namespace vornel {
+namespace {
+
+DosError openReadPosix(const char* name, FileHandle* handle) {
+  int fd;
+  do {
+    fd = open(name, O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return dosErrorFromErrno(errno, IoKind::open);
+  struct stat info;
+  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    // DOS cannot open a folder as a file: the open itself is refused.
+    close(fd);
+    return dos::accessDenied;
+  }
+  *handle = fd;
+  return dos::ok;
+}
+
+DosError createWritePosix(const char* name, FileHandle* handle) {
+  int fd;
+  do {
+    fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return dosErrorFromErrno(errno, IoKind::open);
+  *handle = fd;
+  return dos::ok;
+}
+
+DosError readFilePosix(FileHandle handle, char* buffer, uint32_t size, uint32_t* got) {
+  ssize_t n;
+  do {
+    n = read(handle, buffer, size);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return dosErrorFromErrno(errno, IoKind::read);
+  *got = static_cast<uint32_t>(n);
+  return dos::ok;
+}
+
+// Writes everything or fails; a write that stores nothing is a full disk.
+DosError writeAll(int fd, const char* data, uint32_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return dosErrorFromErrno(errno, IoKind::write);
+    }
+    if (n == 0) return dos::diskWriteError;
+    data += n;
+    size -= static_cast<uint32_t>(n);
+  }
+  return dos::ok;
+}
+
+DosError closeFilePosix(FileHandle handle) {
+  // On Linux the descriptor is gone even when close is interrupted: never retry it.
+  if (close(handle) != 0 && errno != EINTR) return dosErrorFromErrno(errno, IoKind::close);
+  return dos::ok;
+}
+
+DosError writeConsolePosix(const char* data, uint32_t size) {
+  return writeAll(1, data, size);
+}
+
+void writeDiagnosticPosix(const char* data, uint32_t size) {
+  (void)writeAll(2, data, size);
+}
+
+bool diagnosticIsTerminalPosix() {
+  return isatty(2) == 1;
+}
+
+uint32_t tickCountPosix() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  uint64_t ms =
+      static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+  return static_cast<uint32_t>(ms / 55u);
+}
+
+uintptr_t stackLowLimitPosix() {
+  static uintptr_t low = 0;
+  if (low == 0) {
+    pthread_attr_t attr;
+    void* base = nullptr;
+    size_t size = 0;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+      pthread_attr_getstack(&attr, &base, &size);
+      pthread_attr_destroy(&attr);
+    }
+    low = reinterpret_cast<uintptr_t>(base);
+    if (low == 0) low = 1;  // unknown: the guard never fires
+  }
+  return low;
+}
+
+[[noreturn]] void endProcessPosix(int status) {
+  _exit(status);
+}
+
+}  // namespace
+
+PlatformOps posixPlatform() {
+  return PlatformOps{
+      openReadPosix,  createWritePosix,   readFilePosix,        writeAll,
+      closeFilePosix, writeConsolePosix,  writeDiagnosticPosix, diagnosticIsTerminalPosix,
+      tickCountPosix, stackLowLimitPosix, endProcessPosix};
+}
+
+PlatformOps platform = posixPlatform();
+
+void preparePlatform() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+      int filler = open("/dev/null", O_RDONLY);
+      if (filler >= 0 && filler != fd) {
+        dup2(filler, fd);
+        close(filler);
+      }
+    }
+  }
+  signal(SIGPIPE, SIG_IGN);
+  (void)platform.stackLowLimit();
+}
+
+}  // namespace vornel

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "enumeration/chords.h"
+
+namespace vornel {
+namespace {
+
+using Pairs = std::vector<std::pair<int, int>>;
+
+VertexList listOf(std::initializer_list<int> vertices) {
+  VertexList list{};
+  int i = 1;
+  for (int v : vertices) list.entry[i++] = static_cast<uint8_t>(v);
+  return list;
+}
+
+Pairs chordsOf(std::initializer_list<int> vertices, uint8_t openChain) {
+  VertexList list = listOf(vertices);
+  static ChordList chords;
+  int16_t count = -1;
+  buildChords(count, static_cast<uint8_t>(vertices.size()), list, chords, openChain);
+  Pairs result;
+  for (int i = 1; i <= count; ++i) result.emplace_back(chords.chord[i].lo, chords.chord[i].hi);
+  return result;
+}
+
+TEST(BuildChords, ClosedAndOpenLists) {
+  EXPECT_EQ(chordsOf({2, 3, 4, 5}, 0), (Pairs{{2, 4}, {3, 5}}));
+  EXPECT_EQ(chordsOf({1, 2, 3, 5}, 1), (Pairs{{1, 3}}));
+  EXPECT_EQ(chordsOf({1, 2, 3, 4, 5}, 0), (Pairs{{1, 3}, {1, 4}, {2, 4}, {2, 5}, {3, 5}}));
+  // The open chain 1 .. 5 then 9: the pentagon's diagonals plus its closing chord (1, 5).
+  EXPECT_EQ(chordsOf({1, 2, 3, 4, 5, 9}, 1),
+            (Pairs{{1, 3}, {1, 4}, {1, 5}, {2, 4}, {2, 5}, {3, 5}}));
+  EXPECT_TRUE(chordsOf({1, 2, 3}, 0).empty());
+  EXPECT_TRUE(chordsOf({1, 2, 3}, 1).empty());
+  EXPECT_TRUE(chordsOf({4, 5}, 0).empty());
+}
+
+TEST(BuildChords, LargestListsAreSortedAndComplete) {
+  for (int m : {12, 17}) {
+    VertexList list{};
+    for (int i = 1; i <= m; ++i) list.entry[i] = static_cast<uint8_t>(i);
+    static ChordList chords;
+    int16_t count = 0;
+    buildChords(count, static_cast<uint8_t>(m), list, chords, 0);
+    EXPECT_EQ(count, m * (m - 3) / 2);
+    for (int i = 2; i <= count; ++i) {
+      const Chord& a = chords.chord[i - 1];
+      const Chord& b = chords.chord[i];
+      EXPECT_TRUE(a.lo < b.lo || (a.lo == b.lo && a.hi < b.hi));
+    }
+  }
+}
+
+TEST(Crosses, Arrangements) {
+  EXPECT_TRUE(crosses(3, 1, 4, 2));   // (1,3) and (2,4)
+  EXPECT_TRUE(crosses(4, 1, 5, 2));   // (1,4) and (2,5)
+  EXPECT_FALSE(crosses(3, 1, 5, 3));  // shared end
+  EXPECT_FALSE(crosses(5, 1, 4, 2));  // (2,4) inside (1,5)
+  EXPECT_FALSE(crosses(5, 2, 4, 1));  // the mirrored arrangement never arises and is not seen
+  EXPECT_TRUE(crosses(3 + 256, 1, 4, 2 + 512));  // only the low 8 bits count
+}
+
+TEST(Compatible, PairsOfTheClosedPentagon) {
+  VertexList list = listOf({1, 2, 3, 4, 5});
+  static ChordList chords;
+  int16_t count = 0;
+  buildChords(count, 5, list, chords, 0);
+  Pairs compatiblePairs;
+  for (int a = 1; a <= count; ++a) {
+    for (int b = a + 1; b <= count; ++b) {
+      state.innerSelection.entry[1] = static_cast<int16_t>(a);
+      state.innerSelection.entry[2] = static_cast<int16_t>(b);
+      if (compatible(SearchSide::Inner, 2, chords)) compatiblePairs.emplace_back(a, b);
+    }
+  }
+  // (1,3)-(1,4), (1,3)-(3,5), (1,4)-(2,4), (2,4)-(2,5), (2,5)-(3,5)
+  EXPECT_EQ(compatiblePairs, (Pairs{{1, 2}, {1, 5}, {2, 3}, {3, 4}, {4, 5}}));
+  state.innerSelection.entry[1] = 3;
+  EXPECT_TRUE(compatible(SearchSide::Inner, 1, chords));
+  EXPECT_EQ(state.innerSelection.entry[0], 0);
+}
+
+}  // namespace
+}  // namespace vornel

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "enumeration/chords.h"
+#include "enumeration/enum_state.h"
+#include "enumeration/search.h"
+#include "platform/stack_guard.h"
+
+namespace vornel {
+namespace {
+
+// Completions of an inner search over a list, each as the text of its chords.
+class Search : public ::testing::Test {
+ protected:
+  static inline std::string written;
+
+  void SetUp() override {
+    std::memset(&state, 0, sizeof state);
+    state.innerActive = 1;
+    stackLowBound = 0;
+    saved_ = platform;
+    platform.writeFile = [](FileHandle, const char* data, uint32_t size) -> DosError {
+      written.append(data, size);
+      return dos::ok;
+    };
+  }
+  void TearDown() override { platform = saved_; }
+
+  std::vector<std::string> completions() const {
+    std::vector<std::string> lines;
+    std::string text = written + std::string(state.outputFile.buffer, state.outputFile.used);
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+      lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+  }
+
+  std::vector<std::string> run(std::vector<int> vertices, uint8_t openChain) {
+    VertexList list{};
+    state.outputFile.used = 0;
+    written.clear();
+    for (size_t i = 0; i < vertices.size(); ++i) list.entry[i + 1] = static_cast<uint8_t>(vertices[i]);
+    runSearch(SearchSide::Inner, static_cast<uint8_t>(vertices.size()), list, openChain);
+    return completions();
+  }
+
+ private:
+  PlatformOps saved_;
+};
+
+std::vector<int> upTo(int m) {
+  std::vector<int> v;
+  for (int i = 1; i <= m; ++i) v.push_back(i);
+  return v;
+}
+
+TEST_F(Search, SmallLists) {
+  EXPECT_EQ(run({2, 3, 4, 5}, 0), (std::vector<std::string>{"    2 4", "    3 5"}));
+  EXPECT_EQ(run(upTo(5), 0),
+            (std::vector<std::string>{"    1 3    1 4", "    1 3    3 5", "    1 4    2 4",
+                                      "    2 4    2 5", "    2 5    3 5"}));
+}
+
+TEST_F(Search, DegenerateLists) {
+  EXPECT_EQ(run({4, 5, 6}, 0), std::vector<std::string>{""});  // one completion, no chords
+  EXPECT_EQ(run({4, 5, 6}, 1), std::vector<std::string>{""});
+  EXPECT_TRUE(run({4, 5}, 0).empty());  // need 255: no completion
+  EXPECT_TRUE(run({4}, 0).empty());     // need 254
+}
+
+TEST_F(Search, CompletionsAreTriangulationsInIndexOrder) {
+  // Every completion of the closed 12-gon, once, in lexicographic order of chord (lo, hi).
+  std::vector<std::string> lines = run(upTo(12), 0);
+  ASSERT_EQ(lines.size(), 16796u);
+  std::vector<std::vector<std::pair<int, int>>> sets;
+  for (const std::string& line : lines) {
+    std::istringstream in(line);
+    std::vector<std::pair<int, int>> chords;
+    for (int lo, hi; in >> lo >> hi;) chords.emplace_back(lo, hi);
+    ASSERT_EQ(chords.size(), 9u);
+    sets.push_back(chords);
+  }
+  for (size_t i = 1; i < sets.size(); ++i) ASSERT_LT(sets[i - 1], sets[i]);
+  EXPECT_EQ(state.innerSelection.entry[0], 0);
+}
+
+TEST_F(Search, OpenChainIncludesItsClosingChord) {
+  // The polygon left of apex 5: open chain 1 .. 5 then N; every completion holds (1,5).
+  std::vector<std::string> lines = run({1, 2, 3, 4, 5, 9}, 1);
+  ASSERT_EQ(lines.size(), 5u);
+  for (const std::string& line : lines) EXPECT_NE(line.find("    1 5"), std::string::npos) << line;
+}
+
+TEST_F(Search, LaterStartKeepsTheChoicesAlreadyMade) {
+  // Started at depth 2 with the first choice fixed, the search yields exactly the completions
+  // that begin with it, whatever vertex that choice decided.
+  std::vector<std::string> all = run(upTo(8), 0);
+  VertexList list{};
+  for (int i = 1; i <= 8; ++i) list.entry[i] = static_cast<uint8_t>(i);
+  static ChordList chords;
+  int16_t total = 0;
+  buildChords(total, 8, list, chords, 0);
+  deriveChordTables(chords, total, 8, 0);
+  for (int first = 1; first <= total; ++first) {
+    std::vector<std::string> expected;
+    std::string head(chords.text[first], chords.textLength[first]);
+    for (const std::string& line : all) {
+      if (line.compare(0, head.size(), head) == 0 && line.size() > head.size() &&
+          line[head.size()] == ' ') {
+        expected.push_back(line);
+      }
+    }
+    state.outputFile.used = 0;
+    written.clear();
+    state.innerSelection.entry[1] = static_cast<int16_t>(first);
+    SearchTrack& track = trackOf(SearchSide::Inner);
+    std::memcpy(track.line, chords.text[first], chordTextRoom);
+    track.lineEnd[0] = 0;
+    track.lineEnd[1] = chords.textLength[first];
+    searchChords(SearchSide::Inner, 2, total, 5, chords);
+    EXPECT_EQ(completions(), expected) << "first choice " << head;
+  }
+}
+
+}  // namespace
+}  // namespace vornel

@@ -1,0 +1,88 @@
+#include "fault_platform.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+namespace testing_support {
+namespace {
+
+vornel::PlatformOps real;
+Fault planned;
+CallCounts counts;
+
+bool failsNow(Op op) {
+  int n = ++counts.calls[static_cast<int>(op)];
+  return planned.call != 0 && planned.op == op && planned.call == n;
+}
+
+vornel::DosError openRead(const char* name, vornel::FileHandle* handle) {
+  return failsNow(Op::openRead) ? planned.error : real.openRead(name, handle);
+}
+vornel::DosError createWrite(const char* name, vornel::FileHandle* handle) {
+  return failsNow(Op::createWrite) ? planned.error : real.createWrite(name, handle);
+}
+vornel::DosError readFile(vornel::FileHandle h, char* buffer, uint32_t size, uint32_t* got) {
+  return failsNow(Op::readFile) ? planned.error : real.readFile(h, buffer, size, got);
+}
+vornel::DosError writeFile(vornel::FileHandle h, const char* data, uint32_t size) {
+  if (failsNow(Op::writeFile)) return planned.error;
+  vornel::DosError error = real.writeFile(h, data, size);
+  if (error == 0) counts.bytesWritten += size;
+  return error;
+}
+vornel::DosError closeFile(vornel::FileHandle h) {
+  if (failsNow(Op::closeFile)) {
+    real.closeFile(h);
+    return planned.error;
+  }
+  return real.closeFile(h);
+}
+vornel::DosError writeConsole(const char* data, uint32_t size) {
+  return failsNow(Op::writeConsole) ? planned.error : real.writeConsole(data, size);
+}
+
+[[noreturn]] void endProcess(int status) {
+  int fd = open("calls.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::string text;
+  for (int c : counts.calls) text += std::to_string(c) + " ";
+  text += std::to_string(counts.bytesWritten) + "\n";
+  if (fd >= 0) {
+    (void)!write(fd, text.data(), text.size());
+    close(fd);
+  }
+  real.endProcess(status);
+}
+
+}  // namespace
+
+void installFaults(Fault fault) {
+  real = vornel::platform;
+  planned = fault;
+  counts = CallCounts{};
+  vornel::platform.openRead = openRead;
+  vornel::platform.createWrite = createWrite;
+  vornel::platform.readFile = readFile;
+  vornel::platform.writeFile = writeFile;
+  vornel::platform.closeFile = closeFile;
+  vornel::platform.writeConsole = writeConsole;
+  vornel::platform.endProcess = endProcess;
+}
+
+CallCounts readCallCounts(const char* folder) {
+  CallCounts result;
+  std::string path = std::string(folder) + "/calls.txt";
+  FILE* file = std::fopen(path.c_str(), "r");
+  if (file == nullptr) return result;
+  for (int& c : result.calls) {
+    if (std::fscanf(file, "%d", &c) != 1) break;
+  }
+  unsigned long long bytes = 0;
+  if (std::fscanf(file, "%llu", &bytes) == 1) result.bytesWritten = bytes;
+  std::fclose(file);
+  return result;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,30 @@
+// A platform wrapper, in the manner of a fault-injecting environment: every operation is passed to
+// the real one and counted, and the chosen call of one operation fails with a chosen DOS error
+// instead. What was counted is left in "calls.txt" when the process ends.
+#pragma once
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace testing_support {
+
+enum class Op { openRead, createWrite, readFile, writeFile, closeFile, writeConsole, count };
+
+struct Fault {
+  Op op;
+  int call;  // 1-based
+  vornel::DosError error;
+};
+
+// Installs the wrapper (in the child). With `fault.call` 0 nothing fails: the run is only counted.
+void installFaults(Fault fault);
+
+struct CallCounts {
+  int calls[static_cast<int>(Op::count)] = {};
+  uint64_t bytesWritten = 0;  // handed to the file by writes that succeeded
+};
+
+// Reads what the wrapper left in a folder.
+CallCounts readCallCounts(const char* folder);
+
+}  // namespace testing_support

@@ -1,0 +1,51 @@
+// Running the program in a scratch folder: in a forked child against the platform table (so
+// single operations can be replaced), or as the built binary under a shell.
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace testing_support {
+
+struct RunResult {
+  int status = -1;     // exit status, or -1 when the process died by a signal
+  int signal = 0;      // the signal that ended it, if any
+  std::string console;      // standard output
+  std::string diagnostics;  // standard error
+  std::optional<std::string> output;  // vornel.out, if it exists
+  std::string folder;
+};
+
+// A fresh folder under the system's temporary folder, removed when the object goes.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  void write(const std::string& name, const std::string& bytes) const;
+  std::optional<std::string> read(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+// Runs the program's run in a forked child inside `folder`; `setup` runs in the child first.
+RunResult runInChild(const ScratchFolder& folder, const std::function<void()>& setup = {});
+
+// Writes vornel.in (unless `input` is empty) and runs the program in a child.
+RunResult runWithInput(const ScratchFolder& folder, const std::optional<std::string>& input,
+                       const std::function<void()>& setup = {});
+
+// Runs the built binary in `folder` as `sh -c "<shellPrefix> exec <binary> <redirections>"`.
+RunResult runBinary(const ScratchFolder& folder, const std::string& shellPrefix = "",
+                    const std::string& redirections = "");
+
+std::string slurp(const std::string& path);
+
+// The listing the literal algorithm gives, count line included.
+const std::string& referenceListing(int n);
+
+}  // namespace testing_support
