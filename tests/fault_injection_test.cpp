@@ -1,0 +1,137 @@
+// Every input/output operation of a run, failed through the platform seam with each error it
+// can meet: the report, the exit status, the step's location and what vornel.out holds after.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fault_platform.h"
+#include "harness.h"
+
+namespace {
+
+using testing_support::CallCounts;
+using testing_support::Fault;
+using testing_support::installFaults;
+using testing_support::Op;
+using testing_support::readCallCounts;
+using testing_support::referenceListing;
+using testing_support::runWithInput;
+using testing_support::ScratchFolder;
+
+enum class After { noFile, empty, writtenBytes, complete };
+
+struct FaultCase {
+  const char* name;
+  Op op;
+  int call;  // 1-based; 0: the last call of the clean run
+  vornel::DosError error;
+  const char* location;
+  After after;
+};
+
+constexpr int listingN = 13;  // about 18 full buffers of listing
+
+CallCounts cleanRun() {
+  ScratchFolder folder;
+  auto result = runWithInput(folder, std::to_string(listingN), [] { installFaults({Op::count, 0, 0}); });
+  EXPECT_EQ(result.status, 0);
+  return readCallCounts(folder.path().c_str());
+}
+
+std::string report(vornel::DosError error, const char* location) {
+  char text[64];
+  std::snprintf(text, sizeof text, "Runtime error %03u at %s.\r\n", static_cast<unsigned>(error), location);
+  return text;
+}
+
+TEST(FaultInjection, EveryOperationAndItsErrors) {
+  const CallCounts clean = cleanRun();
+  const int writes = clean.calls[static_cast<int>(Op::writeFile)];
+  ASSERT_GE(writes, 4);  // the count line, the listing's buffers, the last at close
+  const int reads = clean.calls[static_cast<int>(Op::readFile)];
+  ASSERT_GE(reads, 1);
+
+  const FaultCase cases[] = {
+      {"open input: not found", Op::openRead, 1, 2, "0001:0002", After::noFile},
+      {"open input: path not found", Op::openRead, 1, 3, "0001:0002", After::noFile},
+      {"open input: no handle", Op::openRead, 1, 4, "0001:0002", After::noFile},
+      {"open input: access denied", Op::openRead, 1, 5, "0001:0002", After::noFile},
+      {"create output: path not found", Op::createWrite, 1, 3, "0001:0003", After::noFile},
+      {"create output: no handle", Op::createWrite, 1, 4, "0001:0003", After::noFile},
+      {"create output: access denied", Op::createWrite, 1, 5, "0001:0003", After::noFile},
+      {"read input: read error", Op::readFile, 1, 100, "0001:0004", After::empty},
+      {"read input: invalid handle", Op::readFile, 1, 6, "0001:0004", After::empty},
+      {"count line: disk full", Op::writeFile, 1, 101, "0001:0005", After::writtenBytes},
+      {"count line: invalid handle", Op::writeFile, 1, 6, "0001:0005", After::writtenBytes},
+      {"first listing buffer: disk full", Op::writeFile, 2, 101, "0002:0005", After::writtenBytes},
+      {"first listing buffer: access denied", Op::writeFile, 2, 5, "0002:0005", After::writtenBytes},
+      {"middle listing buffer: disk full", Op::writeFile, 9, 101, "0002:0005", After::writtenBytes},
+      {"last buffer at close: disk full", Op::writeFile, 0, 101, "0001:0009", After::writtenBytes},
+      {"last buffer at close: invalid handle", Op::writeFile, 0, 6, "0001:0009", After::writtenBytes},
+      {"elapsed-time line: disk full", Op::writeConsole, 1, 101, "0001:0007", After::writtenBytes},
+      {"elapsed-time line: invalid handle", Op::writeConsole, 1, 6, "0001:0007", After::writtenBytes},
+      {"close input: invalid handle", Op::closeFile, 1, 6, "0001:0008", After::writtenBytes},
+      {"close output: write error", Op::closeFile, 2, 101, "0001:0009", After::complete},
+      {"close output: invalid handle", Op::closeFile, 2, 6, "0001:0009", After::complete},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int call = c.call != 0 ? c.call : writes;
+    ScratchFolder folder;
+    auto result = runWithInput(folder, std::to_string(listingN),
+                               [&] { installFaults({c.op, call, c.error}); });
+    EXPECT_EQ(result.status, c.error);
+    EXPECT_EQ(result.signal, 0);
+    const std::string expectedReport = report(c.error, c.location);
+    if (c.op == Op::writeConsole) {
+      // The time line failed; the report itself still reaches the console.
+      EXPECT_EQ(result.console, expectedReport);
+    } else if (c.op == Op::closeFile || (c.op == Op::writeFile && c.call == 0)) {
+      EXPECT_EQ(result.console.substr(result.console.find("\r\n") + 2), expectedReport);
+    } else {
+      EXPECT_EQ(result.console, expectedReport);
+    }
+    EXPECT_EQ(result.diagnostics.rfind("vornel: ", 0), 0u);
+    const CallCounts counts = readCallCounts(folder.path().c_str());
+    switch (c.after) {
+      case After::noFile:
+        EXPECT_FALSE(result.output.has_value());
+        break;
+      case After::empty:
+        EXPECT_EQ(result.output, std::string());
+        break;
+      case After::writtenBytes:
+        // Exactly what had reached the file; the buffered rest was not flushed.
+        ASSERT_TRUE(result.output.has_value());
+        EXPECT_EQ(result.output->size(), counts.bytesWritten);
+        EXPECT_TRUE(*result.output == referenceListing(listingN).substr(0, counts.bytesWritten));
+        EXPECT_LT(result.output->size(), referenceListing(listingN).size());
+        break;
+      case After::complete:
+        EXPECT_TRUE(result.output == referenceListing(listingN));
+        break;
+    }
+  }
+}
+
+TEST(FaultInjection, SecondReadOfALongInput) {
+  // The number after more blanks than one block holds: its read is the second.
+  ScratchFolder folder;
+  auto result = runWithInput(folder, std::string(3000, ' ') + "7",
+                             [] { installFaults({Op::readFile, 2, 100}); });
+  EXPECT_EQ(result.status, 100);
+  EXPECT_EQ(result.console, report(100, "0001:0004"));
+  EXPECT_EQ(result.output, std::string());
+}
+
+TEST(FaultInjection, SuccessfulRunClosesBothFilesAndWritesEverything) {
+  ScratchFolder folder;
+  auto result = runWithInput(folder, std::to_string(listingN), [] { installFaults({Op::count, 0, 0}); });
+  ASSERT_EQ(result.status, 0);
+  const CallCounts counts = readCallCounts(folder.path().c_str());
+  EXPECT_EQ(counts.calls[static_cast<int>(Op::closeFile)], 2);
+  EXPECT_EQ(counts.bytesWritten, referenceListing(listingN).size());
+  EXPECT_TRUE(result.output == referenceListing(listingN));
+}
+
+}  // namespace

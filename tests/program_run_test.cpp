@@ -1,0 +1,117 @@
+// The built program run as a user runs it: files, console line, reports and exit statuses.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "driver/program_run.h"
+#include "harness.h"
+
+namespace {
+
+using testing_support::referenceListing;
+using testing_support::runBinary;
+using testing_support::ScratchFolder;
+
+const std::regex timeLine(R"( *-?[0-9]+\.[0-9]\r\n)");
+
+TEST(ProgramRun, CountLineAndListingForEveryN) {
+  for (int n = 3; n <= 13; ++n) {
+    ScratchFolder folder;
+    folder.write("vornel.in", std::to_string(n) + "\r\n");
+    auto result = runBinary(folder);
+    EXPECT_EQ(result.status, 0) << "N=" << n;
+    EXPECT_TRUE(std::regex_match(result.console, timeLine)) << result.console;
+    EXPECT_TRUE(result.output == referenceListing(n)) << "N=" << n;
+    EXPECT_EQ(result.diagnostics, "");
+  }
+}
+
+TEST(ProgramRun, CountLineForTheLargerN) {
+  // Only the count line is read back here; the whole listing of these is checked by the bench.
+  const char* counts[] = {"208012", "742900", "2674440", "9694845", "35357670"};
+  for (int n = 14; n <= 15; ++n) {
+    ScratchFolder folder;
+    folder.write("vornel.in", std::to_string(n));
+    auto result = runBinary(folder);
+    ASSERT_EQ(result.status, 0);
+    ASSERT_TRUE(result.output.has_value());
+    EXPECT_EQ(result.output->substr(0, result.output->find("\r\n")), counts[n - 14]);
+  }
+}
+
+struct ReportCase {
+  const char* name;
+  const char* input;  // nullptr: no vornel.in
+  int status;
+  const char* report;
+  bool outputEmpty;  // else: no vornel.out at all
+};
+
+TEST(ProgramRun, Reports) {
+  const ReportCase cases[] = {
+      {"missing input", nullptr, 2, "Runtime error 002 at 0001:0002.\r\n", false},
+      {"letters", "abc\r\n", 106, "Runtime error 106 at 0001:0004.\r\n", true},
+      {"too large for 32 bits", "99999999999", 106, "Runtime error 106 at 0001:0004.\r\n", true},
+      {"empty file gives 0", "", 201, "Runtime error 201 at 0001:0004.\r\n", true},
+      {"zero", "0", 201, "Runtime error 201 at 0001:0004.\r\n", true},
+      {"one", "1", 201, "Runtime error 201 at 0001:0004.\r\n", true},
+      {"two", "2", 201, "Runtime error 201 at 0001:0004.\r\n", true},
+      {"nineteen", "19", 201, "Runtime error 201 at 0001:0004.\r\n", true},
+      {"negative", "-5", 201, "Runtime error 201 at 0001:0004.\r\n", true},
+      {"aliases 3 modulo 65536", "65539", 201, "Runtime error 201 at 0001:0004.\r\n", true},
+      {"largest 32-bit", "$7FFFFFFF", 201, "Runtime error 201 at 0001:0004.\r\n", true},
+  };
+  for (const ReportCase& c : cases) {
+    ScratchFolder folder;
+    if (c.input != nullptr) folder.write("vornel.in", c.input);
+    auto result = runBinary(folder);
+    EXPECT_EQ(result.status, c.status) << c.name;
+    EXPECT_EQ(result.console, c.report) << c.name;
+    EXPECT_NE(result.diagnostics.find("vornel: "), std::string::npos) << c.name;
+    if (c.outputEmpty) {
+      EXPECT_EQ(result.output, std::string()) << c.name;
+    } else {
+      EXPECT_FALSE(result.output.has_value()) << c.name;
+    }
+  }
+}
+
+TEST(ProgramRun, MissingInputLeavesAnOldOutputUntouched) {
+  ScratchFolder folder;
+  folder.write("vornel.out", "old contents\r\n");
+  auto result = runBinary(folder);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.output, "old contents\r\n");
+  EXPECT_EQ(result.diagnostics, "vornel: cannot open vornel.in: file not found\n");
+}
+
+TEST(ProgramRun, ReadingRulesEndToEnd) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"\r\n\r\n   5 and the rest\r\nsecond line", "5"},
+      {"+$6", "14"},
+      {"00000000000000000000000000000004XYZ", "2"},  // 31 zeros and 4: the rest is cut
+  };
+  for (const auto& [input, count] : cases) {
+    ScratchFolder folder;
+    folder.write("vornel.in", input);
+    auto result = runBinary(folder);
+    ASSERT_EQ(result.status, 0) << input;
+    EXPECT_EQ(result.output->substr(0, result.output->find("\r\n")), count) << input;
+    EXPECT_EQ(folder.read("vornel.in"), std::string(input));  // the input is never changed
+  }
+}
+
+TEST(ElapsedLine, Format) {
+  const std::pair<int32_t, const char*> cases[] = {
+      {0, "0.0\r\n"},       {20, "1.1\r\n"},    {200, "11.0\r\n"},
+      {10, "0.6\r\n"},      // 550 ms: halfway rounds up
+      {1, "0.1\r\n"},       {-20, "-1.1\r\n"},  {39045157, "2147483.6\r\n"}};
+  for (const auto& [ticks, text] : cases) {
+    char out[32];
+    uint32_t n = vornel::formatElapsed(out, ticks);
+    EXPECT_EQ(std::string(out, n), text) << ticks;
+  }
+}
+
+}  // namespace
