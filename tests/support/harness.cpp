@@ -38,6 +38,11 @@ void ScratchFolder::write(const std::string& name, const std::string& bytes) con
 }
 
 std::optional<std::string> ScratchFolder::read(const std::string& name) const {
+  // Only a regular file is read: a link to a device or a folder counts as no file.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file(name), error))) {
+    return std::nullopt;
+  }
   std::ifstream in(file(name), std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream text;
@@ -103,9 +108,10 @@ RunResult runBinary(const ScratchFolder& folder, const std::string& shellPrefix,
                     const std::string& redirections) {
   const std::string consolePath = folder.path() + ".console";
   const std::string errorPath = folder.path() + ".errors";
-  std::string script = "cd '" + folder.path() + "' && " + shellPrefix + " exec timeout -s KILL 120 " +
-                       VORNEL_BINARY + " >'" + consolePath + "' 2>'" + errorPath + "' " +
-                       redirections;
+  // The prefix (a ulimit, say) applies to the program alone, not to the tools around it.
+  std::string script = "cd '" + folder.path() + "' && exec timeout -s KILL 120 sh -c '" +
+                       shellPrefix + " exec \"$0\"' " + VORNEL_BINARY + " >'" + consolePath +
+                       "' 2>'" + errorPath + "' " + redirections;
   pid_t child = fork();
   if (child == 0) {
     execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));

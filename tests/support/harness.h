@@ -39,7 +39,8 @@ RunResult runInChild(const ScratchFolder& folder, const std::function<void()>& s
 RunResult runWithInput(const ScratchFolder& folder, const std::optional<std::string>& input,
                        const std::function<void()>& setup = {});
 
-// Runs the built binary in `folder` as `sh -c "<shellPrefix> exec <binary> <redirections>"`.
+// Runs the built binary in `folder` under a time limit: `shellPrefix` (shell commands ending in
+// ";") runs just before it, `redirections` are applied after standard output and error.
 RunResult runBinary(const ScratchFolder& folder, const std::string& shellPrefix = "",
                     const std::string& redirections = "");
 

@@ -1,0 +1,106 @@
+// Faults of the real machine, on the built program: full devices, folders in place of files, no
+// handles left, a closed or full standard output, small stacks. Every run ends with its report
+// and status; none hangs or dies by a signal.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "harness.h"
+
+namespace {
+
+using testing_support::referenceListing;
+using testing_support::runBinary;
+using testing_support::ScratchFolder;
+
+struct RealFault {
+  const char* name;
+  const char* prepare;  // shell commands run in the folder before the program
+  const char* prefix;
+  const char* redirections;
+  int status;
+  const char* report;  // the console's last line; nullptr: the console is gone
+  const char* outputAfter;  // "none", "empty", "old" or "any"
+};
+
+TEST(RealFaults, EndToEnd) {
+  const RealFault cases[] = {
+      {"output is a link to /dev/full", "ln -s /dev/full vornel.out", "", "", 101,
+       "Runtime error 101 at 0001:0005.\r\n", "any"},
+      {"a folder named vornel.out", "mkdir vornel.out", "", "", 5,
+       "Runtime error 005 at 0001:0003.\r\n", "any"},
+      {"a folder named vornel.in", "rm vornel.in && mkdir vornel.in", "", "", 5,
+       "Runtime error 005 at 0001:0002.\r\n", "none"},
+      {"no handle left for the output", "", "ulimit -n 4;", "", 4,
+       "Runtime error 004 at 0001:0003.\r\n", "none"},
+      {"missing input beside an old output", "rm vornel.in && printf old > vornel.out", "", "", 2,
+       "Runtime error 002 at 0001:0002.\r\n", "old"},
+      {"standard output closed", "", "", ">&-", 6, nullptr, "any"},
+      {"standard output full", "", "", ">/dev/full", 101, nullptr, "any"},
+  };
+  for (const RealFault& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    folder.write("vornel.in", "12\r\n");
+    const std::string prepare = *c.prepare != 0 ? c.prepare : "true";
+    ASSERT_EQ(std::system(("cd '" + folder.path() + "' && " + prepare).c_str()), 0);
+    auto result = runBinary(folder, c.prefix, c.redirections);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.status, c.status);
+    if (c.report != nullptr) {
+      EXPECT_EQ(result.console, c.report);
+    } else {
+      EXPECT_EQ(result.console, "");
+    }
+    EXPECT_EQ(result.diagnostics.rfind("vornel: ", 0), 0u) << result.diagnostics;
+    const std::string after = c.outputAfter;
+    struct stat info;
+    const bool exists = lstat(folder.file("vornel.out").c_str(), &info) == 0;
+    if (after == "none") {
+      EXPECT_FALSE(exists);
+    } else if (after == "old") {
+      EXPECT_EQ(folder.read("vornel.out"), std::string("old"));
+    }
+    if (std::string(c.prepare).find("vornel.in") == std::string::npos) {
+      EXPECT_EQ(folder.read("vornel.in"), std::string("12\r\n"));  // the input is never changed
+    }
+  }
+}
+
+TEST(RealFaults, ClosedStandardOutputNeverReachesTheFiles) {
+  // With standard output closed the files must not take its number: the listing stays intact.
+  ScratchFolder folder;
+  folder.write("vornel.in", "9");
+  auto result = runBinary(folder, "", ">&- <&-");
+  EXPECT_EQ(result.status, 6);
+  EXPECT_TRUE(result.output == referenceListing(9).substr(0, result.output->size()));
+  EXPECT_EQ(folder.read("vornel.in"), std::string("9"));
+}
+
+#ifndef VORNEL_SANITIZED
+TEST(StackGuard, SmallStacksCompleteOrReport202) {
+  int completed = 0, reported = 0;
+  for (int kib = 16; kib <= 64; kib += 4) {
+    SCOPED_TRACE(kib);
+    ScratchFolder folder;
+    folder.write("vornel.in", "13");
+    auto result = runBinary(folder, "ulimit -s " + std::to_string(kib) + ";");
+    ASSERT_EQ(result.signal, 0);
+    if (result.status == 0) {
+      EXPECT_TRUE(result.output == referenceListing(13));
+      ++completed;
+    } else {
+      ASSERT_EQ(result.status, 202);
+      EXPECT_EQ(result.console, "Runtime error 202 at 0002:0004.\r\n");
+      EXPECT_EQ(result.diagnostics, "vornel: the selection search: stack overflow\n");
+      ++reported;
+    }
+  }
+  EXPECT_GT(completed, 0);
+  EXPECT_GT(reported, 0);
+}
+#endif
+
+}  // namespace
