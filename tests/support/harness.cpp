@@ -114,6 +114,8 @@ RunResult runBinary(const ScratchFolder& folder, const std::string& shellPrefix,
                        "' 2>'" + errorPath + "' " + redirections;
   pid_t child = fork();
   if (child == 0) {
+    // A user's shell hands the program only the three standard handles.
+    for (int fd = 3; fd < 1024; ++fd) close(fd);
     execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
