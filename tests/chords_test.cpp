@@ -1,10 +1,10 @@
+#include "enumeration/chords.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <utility>
 #include <vector>
-
-#include "enumeration/chords.h"
 
 namespace vornel {
 namespace {

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "counting/count.h"
+
+#include <gtest/gtest.h>
 
 namespace vornel {
 namespace {
@@ -16,12 +16,15 @@ TEST(Binomial, SmallValues) {
 }
 
 TEST(CountTriangulations, CatalanNumbersForEveryRunnableN) {
-  const int32_t expected[] = {1,    2,     5,      14,      42,      132,      429,     1430,
-                              4862, 16796, 58786,  208012,  742900,  2674440,  9694845, 35357670};
-  for (uint16_t n = 3; n <= 18; ++n) EXPECT_EQ(countTriangulations(n), expected[n - 3]) << "N=" << n;
+  const int32_t expected[] = {1,    2,     5,     14,     42,     132,     429,     1430,
+                              4862, 16796, 58786, 208012, 742900, 2674440, 9694845, 35357670};
+  for (uint16_t n = 3; n <= 18; ++n)
+    EXPECT_EQ(countTriangulations(n), expected[n - 3]) << "N=" << n;
 }
 
-TEST(CountTriangulations, DivisorZeroGivesZero) { EXPECT_EQ(countTriangulations(1), 0); }
+TEST(CountTriangulations, DivisorZeroGivesZero) {
+  EXPECT_EQ(countTriangulations(1), 0);
+}
 
 }  // namespace
 }  // namespace vornel

@@ -33,14 +33,17 @@ constexpr int listingN = 13;  // about 18 full buffers of listing
 
 CallCounts cleanRun() {
   ScratchFolder folder;
-  auto result = runWithInput(folder, std::to_string(listingN), [] { installFaults({Op::count, 0, 0}); });
+  auto result = runWithInput(folder, std::to_string(listingN), [] {
+    installFaults({Op::count, 0, 0});
+  });
   EXPECT_EQ(result.status, 0);
   return readCallCounts(folder.path().c_str());
 }
 
 std::string report(vornel::DosError error, const char* location) {
   char text[64];
-  std::snprintf(text, sizeof text, "Runtime error %03u at %s.\r\n", static_cast<unsigned>(error), location);
+  std::snprintf(text, sizeof text, "Runtime error %03u at %s.\r\n", static_cast<unsigned>(error),
+                location);
   return text;
 }
 
@@ -64,12 +67,15 @@ TEST(FaultInjection, EveryOperationAndItsErrors) {
       {"count line: disk full", Op::writeFile, 1, 101, "0001:0005", After::writtenBytes},
       {"count line: invalid handle", Op::writeFile, 1, 6, "0001:0005", After::writtenBytes},
       {"first listing buffer: disk full", Op::writeFile, 2, 101, "0002:0005", After::writtenBytes},
-      {"first listing buffer: access denied", Op::writeFile, 2, 5, "0002:0005", After::writtenBytes},
+      {"first listing buffer: access denied", Op::writeFile, 2, 5, "0002:0005",
+       After::writtenBytes},
       {"middle listing buffer: disk full", Op::writeFile, 9, 101, "0002:0005", After::writtenBytes},
       {"last buffer at close: disk full", Op::writeFile, 0, 101, "0001:0009", After::writtenBytes},
-      {"last buffer at close: invalid handle", Op::writeFile, 0, 6, "0001:0009", After::writtenBytes},
+      {"last buffer at close: invalid handle", Op::writeFile, 0, 6, "0001:0009",
+       After::writtenBytes},
       {"elapsed-time line: disk full", Op::writeConsole, 1, 101, "0001:0007", After::writtenBytes},
-      {"elapsed-time line: invalid handle", Op::writeConsole, 1, 6, "0001:0007", After::writtenBytes},
+      {"elapsed-time line: invalid handle", Op::writeConsole, 1, 6, "0001:0007",
+       After::writtenBytes},
       {"close input: invalid handle", Op::closeFile, 1, 6, "0001:0008", After::writtenBytes},
       {"close output: write error", Op::closeFile, 2, 101, "0001:0009", After::complete},
       {"close output: invalid handle", Op::closeFile, 2, 6, "0001:0009", After::complete},
@@ -78,8 +84,9 @@ TEST(FaultInjection, EveryOperationAndItsErrors) {
     SCOPED_TRACE(c.name);
     const int call = c.call != 0 ? c.call : writes;
     ScratchFolder folder;
-    auto result = runWithInput(folder, std::to_string(listingN),
-                               [&] { installFaults({c.op, call, c.error}); });
+    auto result = runWithInput(folder, std::to_string(listingN), [&] {
+      installFaults({c.op, call, c.error});
+    });
     EXPECT_EQ(result.status, c.error);
     EXPECT_EQ(result.signal, 0);
     const std::string expectedReport = report(c.error, c.location);
@@ -117,8 +124,9 @@ TEST(FaultInjection, EveryOperationAndItsErrors) {
 TEST(FaultInjection, SecondReadOfALongInput) {
   // The number after more blanks than one block holds: its read is the second.
   ScratchFolder folder;
-  auto result = runWithInput(folder, std::string(3000, ' ') + "7",
-                             [] { installFaults({Op::readFile, 2, 100}); });
+  auto result = runWithInput(folder, std::string(3000, ' ') + "7", [] {
+    installFaults({Op::readFile, 2, 100});
+  });
   EXPECT_EQ(result.status, 100);
   EXPECT_EQ(result.console, report(100, "0001:0004"));
   EXPECT_EQ(result.output, std::string());
@@ -126,7 +134,9 @@ TEST(FaultInjection, SecondReadOfALongInput) {
 
 TEST(FaultInjection, SuccessfulRunClosesBothFilesAndWritesEverything) {
   ScratchFolder folder;
-  auto result = runWithInput(folder, std::to_string(listingN), [] { installFaults({Op::count, 0, 0}); });
+  auto result = runWithInput(folder, std::to_string(listingN), [] {
+    installFaults({Op::count, 0, 0});
+  });
   ASSERT_EQ(result.status, 0);
   const CallCounts counts = readCallCounts(folder.path().c_str());
   EXPECT_EQ(counts.calls[static_cast<int>(Op::closeFile)], 2);

@@ -57,7 +57,8 @@ std::vector<Chord> parseLine(const std::string& line) {
   size_t at = 0;
   while (at < line.size()) {
     int lo = std::stoi(line.substr(at, 5));
-    EXPECT_EQ(line.substr(at, 5), std::string(5 - std::to_string(lo).size(), ' ') + std::to_string(lo));
+    EXPECT_EQ(line.substr(at, 5),
+              std::string(5 - std::to_string(lo).size(), ' ') + std::to_string(lo));
     EXPECT_EQ(line[at + 5], ' ');
     at += 6;
     size_t end = at;
@@ -74,7 +75,8 @@ TEST(Listing, EveryLineIsADistinctTriangulationInPassOrder) {
     ASSERT_FALSE(text.empty());
     ASSERT_EQ(text.substr(text.size() - 2), "\r\n") << "N=" << n;
     std::vector<std::string> lines;
-    for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos;
+         start = end + 2) {
       lines.push_back(text.substr(start, end - start));
     }
     const long count = std::stol(lines[0]);
@@ -86,11 +88,13 @@ TEST(Listing, EveryLineIsADistinctTriangulationInPassOrder) {
       std::vector<Chord> chords = parseLine(lines[i]);
       ASSERT_EQ(static_cast<int>(chords.size()), n - 3) << lines[i];
       for (const Chord& c : chords) {
-        ASSERT_TRUE(1 <= c.lo && c.lo < c.hi && c.hi <= n && c.hi - c.lo >= 2 && !(c.lo == 1 && c.hi == n))
+        ASSERT_TRUE(1 <= c.lo && c.lo < c.hi && c.hi <= n && c.hi - c.lo >= 2 &&
+                    !(c.lo == 1 && c.hi == n))
             << lines[i];
       }
       for (size_t a = 0; a < chords.size(); ++a) {
-        for (size_t b = a + 1; b < chords.size(); ++b) ASSERT_FALSE(cross(chords[a], chords[b])) << lines[i];
+        for (size_t b = a + 1; b < chords.size(); ++b)
+          ASSERT_FALSE(cross(chords[a], chords[b])) << lines[i];
       }
       // The pass: the first chord is the apex triangle's, (apex, N) or, last, (1, N-1).
       const Chord& first = chords[0];
@@ -115,7 +119,8 @@ TEST(Listing, EveryLineIsADistinctTriangulationInPassOrder) {
 TEST(Listing, ThirteenVertices) {
   std::string text = listingOf(13);
   size_t lines = 0, longest = 0;
-  for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+  for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos;
+       start = end + 2) {
     ++lines;
     longest = std::max(longest, end - start);
   }

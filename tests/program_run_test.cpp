@@ -1,10 +1,11 @@
 // The built program run as a user runs it: files, console line, reports and exit statuses.
+#include "driver/program_run.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <string>
 
-#include "driver/program_run.h"
 #include "harness.h"
 
 namespace {
@@ -104,9 +105,9 @@ TEST(ProgramRun, ReadingRulesEndToEnd) {
 
 TEST(ElapsedLine, Format) {
   const std::pair<int32_t, const char*> cases[] = {
-      {0, "0.0\r\n"},       {20, "1.1\r\n"},    {200, "11.0\r\n"},
-      {10, "0.6\r\n"},      // 550 ms: halfway rounds up
-      {1, "0.1\r\n"},       {-20, "-1.1\r\n"},  {39045157, "2147483.6\r\n"}};
+      {0, "0.0\r\n"},  {20, "1.1\r\n"},   {200, "11.0\r\n"},
+      {10, "0.6\r\n"},  // 550 ms: halfway rounds up
+      {1, "0.1\r\n"},  {-20, "-1.1\r\n"}, {39045157, "2147483.6\r\n"}};
   for (const auto& [ticks, text] : cases) {
     char out[32];
     uint32_t n = vornel::formatElapsed(out, ticks);

@@ -1,8 +1,9 @@
+#include "driver/read_number.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "driver/read_number.h"
 #include "platform/platform.h"
 
 namespace vornel {

@@ -21,7 +21,7 @@ struct RealFault {
   const char* prefix;
   const char* redirections;
   int status;
-  const char* report;  // the console's last line; nullptr: the console is gone
+  const char* report;       // the console's last line; nullptr: the console is gone
   const char* outputAfter;  // "none", "empty", "old" or "any"
 };
 

@@ -1,3 +1,5 @@
+#include "enumeration/search.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +9,6 @@
 
 #include "enumeration/chords.h"
 #include "enumeration/enum_state.h"
-#include "enumeration/search.h"
 #include "platform/stack_guard.h"
 
 namespace vornel {
@@ -44,7 +45,8 @@ class Search : public ::testing::Test {
     VertexList list{};
     state.outputFile.used = 0;
     written.clear();
-    for (size_t i = 0; i < vertices.size(); ++i) list.entry[i + 1] = static_cast<uint8_t>(vertices[i]);
+    for (size_t i = 0; i < vertices.size(); ++i)
+      list.entry[i + 1] = static_cast<uint8_t>(vertices[i]);
     runSearch(SearchSide::Inner, static_cast<uint8_t>(vertices.size()), list, openChain);
     return completions();
   }

@@ -1,5 +1,7 @@
 #include "driver/program_run.h"
 
+#include <cstdlib>
+
 #include "counting/count.h"
 #include "driver/apex_passes.h"
 #include "driver/progress.h"
@@ -71,6 +73,7 @@ void runProgram() {
   check(platform.closeFile(input), locCloseInput);
   check(outputClose(state.outputFile), locCloseOutput);
   platform.endProcess(0);
+  std::_Exit(0);  // an end-of-process service that returned
 }
 
 }  // namespace vornel

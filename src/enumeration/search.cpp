@@ -142,8 +142,7 @@ void searchChords(SearchSide side, int16_t depth, int16_t total, uint8_t need,
     if (walk.top == 0) return;
     const unsigned v = walk.chain[walk.top];
     const unsigned u = walk.chain[walk.top - 1];
-    const unsigned firstHi =
-        walk.groupStart[d] < d ? chords.hiPos[sel.entry[d - 1]] + 1u : v + 2;
+    const unsigned firstHi = walk.groupStart[d] < d ? chords.hiPos[sel.entry[d - 1]] + 1u : v + 2;
     // A choice the walk would never offer leaves nothing to complete.
     if (chords.loPos[chosen] != v || chords.hiPos[chosen] < firstHi || chords.hiPos[chosen] > u) {
       return;

@@ -1,5 +1,6 @@
 #include "platform/fatal_error.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace vornel {
@@ -100,6 +101,7 @@ void fatalError(uint16_t code, uint32_t location) {
   append(sentence, n, "\n");
   platform.writeDiagnostic(sentence, n);
   platform.endProcess(code % 256);
+  std::_Exit(code % 256);  // an end-of-process service that returned
 }
 
 }  // namespace vornel

@@ -46,7 +46,8 @@ struct PlatformOps {
   uint32_t (*tickCount)();
   // The lowest address the stack may grow to, taken once at start.
   uintptr_t (*stackLowLimit)();
-  [[noreturn]] void (*endProcess)(int status);
+  // Never returns.
+  void (*endProcess)(int status);
 };
 
 // The table in use. Starts as the POSIX implementation.

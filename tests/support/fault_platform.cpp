@@ -44,7 +44,7 @@ vornel::DosError writeConsole(const char* data, uint32_t size) {
   return failsNow(Op::writeConsole) ? planned.error : real.writeConsole(data, size);
 }
 
-[[noreturn]] void endProcess(int status) {
+void endProcess(int status) {
   int fd = open("calls.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::string text;
   for (int c : counts.calls) text += std::to_string(c) + " ";

@@ -8,10 +8,10 @@
 namespace testing_support {
 
 struct RunResult {
-  int status = -1;     // exit status, or -1 when the process died by a signal
-  int signal = 0;      // the signal that ended it, if any
-  std::string console;      // standard output
-  std::string diagnostics;  // standard error
+  int status = -1;                    // exit status, or -1 when the process died by a signal
+  int signal = 0;                     // the signal that ended it, if any
+  std::string console;                // standard output
+  std::string diagnostics;            // standard error
   std::optional<std::string> output;  // vornel.out, if it exists
   std::string folder;
 };
