@@ -99,12 +99,15 @@ void runSearch(SearchSide side, uint8_t m, const VertexList& list, uint8_t openC
   ChordList chords;
   buildChords(state.chordCount, m, list, chords, openChain);
   const int16_t total = state.chordCount;
-  deriveChordTables(chords, total, m, openChain);
-
-  SearchTrack& track = trackOf(side);
-  std::memcpy(track.line, state.prefixLine.data, state.prefixLine.length);
-  track.lineEnd[0] = state.prefixLine.length;
-  searchChords(side, 1, total, static_cast<uint8_t>(m - 3), chords);
+  const auto need = static_cast<uint8_t>(m - 3);
+  if (need <= total) {
+    // Below three vertices nothing can complete (the final pass's inner search): no tables.
+    deriveChordTables(chords, total, m, openChain);
+    SearchTrack& track = trackOf(side);
+    std::memcpy(track.line, state.prefixLine.data, state.prefixLine.length);
+    track.lineEnd[0] = state.prefixLine.length;
+  }
+  searchChords(side, 1, total, need, chords);
 }
 
 // The chords of every completion come in index order vertex by vertex: the chain's top vertex v
