@@ -10,12 +10,19 @@ namespace vornel {
 // Hands the buffered listing to the file; a failure ends the run.
 void flushListing();
 
+constexpr uint32_t shortLine = 128;  // every line of N up to 18 but its line end
+
 // One listing line and its line end, straight into the output buffer.
 inline void writeListingLine(const char* text, uint32_t length) {
   OutputFile& file = state.outputFile;
   if (outputNeedsFlush(file)) flushListing();
   char* out = file.buffer + file.used;
-  std::memcpy(out, text, length);
+  if (length <= shortLine) {
+    // A fixed-size copy the compiler keeps inline; the room behind `used` allows the excess.
+    std::memcpy(out, text, shortLine);
+  } else {
+    std::memcpy(out, text, length);
+  }
   out[length] = '\r';
   out[length + 1] = '\n';
   file.used += length + 2;
