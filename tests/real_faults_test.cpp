@@ -37,6 +37,8 @@ TEST(RealFaults, EndToEnd) {
        "Runtime error 004 at 0001:0003.\r\n", "none"},
       {"missing input beside an old output", "rm vornel.in && printf old > vornel.out", "", "", 2,
        "Runtime error 002 at 0001:0002.\r\n", "old"},
+      {"file size limit inside the listing", "echo 13 > vornel.in", "ulimit -f 1024;", "", 101,
+       "Runtime error 101 at 0002:0005.\r\n", "prefix"},
       {"standard output closed", "", "", ">&-", 6, nullptr, "any"},
       {"standard output full", "", "", ">/dev/full", 101, nullptr, "any"},
   };
@@ -62,6 +64,11 @@ TEST(RealFaults, EndToEnd) {
       EXPECT_FALSE(exists);
     } else if (after == "old") {
       EXPECT_EQ(folder.read("vornel.out"), std::string("old"));
+    } else if (after == "prefix") {
+      // Exactly what reached the file: 1024 blocks of 512 bytes of the listing, nothing after.
+      ASSERT_TRUE(result.output.has_value());
+      EXPECT_EQ(result.output->size(), 1024u * 512u);
+      EXPECT_TRUE(*result.output == referenceListing(13).substr(0, result.output->size()));
     }
     if (std::string(c.prepare).find("vornel.in") == std::string::npos) {
       EXPECT_EQ(folder.read("vornel.in"), std::string("12\r\n"));  // the input is never changed

@@ -24,10 +24,12 @@ class Search : public ::testing::Test {
     state.innerActive = 1;
     stackLowBound = 0;
     saved_ = platform;
-    platform.writeFile = [](FileHandle, const char* data, uint32_t size) -> DosError {
+    state.outputFile.buffer = state.outputFile.space[0];
+    platform.beginWrite = [](FileHandle, const char* data, uint32_t size) -> DosError {
       written.append(data, size);
       return dos::ok;
     };
+    platform.finishWrite = []() -> DosError { return dos::ok; };
   }
   void TearDown() override { platform = saved_; }
 

@@ -15,7 +15,7 @@ constexpr uintptr_t nextFrameRoom = sizeof(ChordList) + 2048;
 }  // namespace
 
 void flushListing() {
-  DosError error = outputFlush(state.outputFile);
+  DosError error = outputHandOver(state.outputFile);
   if (error != dos::ok) fatalError(error, locEmitter);
   progressUpdate(state.linesWritten);
 }

@@ -6,14 +6,34 @@ namespace vornel {
 
 DosError outputCreate(OutputFile& file, const char* name) {
   file.used = 0;
+  file.handing = false;
+  file.turn = 0;
+  file.buffer = file.space[0];
   return platform.createWrite(name, &file.handle);
 }
 
 DosError outputFlush(OutputFile& file) {
+  if (file.handing) {
+    file.handing = false;
+    DosError error = platform.finishWrite();
+    if (error != dos::ok) return error;
+  }
   if (file.used == 0) return dos::ok;
   DosError error = platform.writeFile(file.handle, file.buffer, file.used);
   file.used = 0;
   return error;
+}
+
+DosError outputHandOver(OutputFile& file) {
+  if (file.used == 0) return dos::ok;
+  // The next buffer was handed over writesInFlight turns ago: this call waits for it if need be.
+  DosError error = platform.beginWrite(file.handle, file.buffer, file.used);
+  if (error != dos::ok) return error;
+  file.handing = true;
+  file.turn = static_cast<uint8_t>((file.turn + 1) % outputBuffers);
+  file.buffer = file.space[file.turn];
+  file.used = 0;
+  return dos::ok;
 }
 
 DosError outputWrite(OutputFile& file, const char* data, uint32_t size) {

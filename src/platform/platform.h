@@ -27,6 +27,8 @@ constexpr DosError stackOverflow = 202;
 
 using FileHandle = int;
 
+constexpr int writesInFlight = 3;
+
 struct PlatformOps {
   // Opens an existing file for reading; a folder is refused with access denied.
   DosError (*openRead)(const char* name, FileHandle* handle);
@@ -36,6 +38,13 @@ struct PlatformOps {
   DosError (*readFile)(FileHandle handle, char* buffer, uint32_t size, uint32_t* got);
   // Writes all `size` bytes or reports why not.
   DosError (*writeFile)(FileHandle handle, const char* data, uint32_t size);
+  // Starts writing all `size` bytes after those begun before; the machine may copy them while
+  // the program goes on. At most writesInFlight are under way: a call that finds as many first
+  // waits for the oldest, whose bytes may then be reused, and reports its error number.
+  DosError (*beginWrite)(FileHandle handle, const char* data, uint32_t size);
+  // Waits for every write begun and reports the first error number. After a failure the file
+  // holds exactly the bytes that preceded the failing one.
+  DosError (*finishWrite)();
   DosError (*closeFile)(FileHandle handle);
   // Standard output.
   DosError (*writeConsole)(const char* data, uint32_t size);
@@ -58,8 +67,8 @@ PlatformOps posixPlatform();
 
 // Makes standard input, output and error safe to rely on: a closed one is filled with a
 // read-only /dev/null, so files opened later never take those numbers and writes to a
-// closed standard output fail with invalid handle. Ignores SIGPIPE so a closed pipe is an
-// error number, not a signal.
+// closed standard output fail with invalid handle. Ignores SIGPIPE and SIGXFSZ, so a closed
+// pipe or a file-size limit is an error number, not a signal.
 void preparePlatform();
 
 }  // namespace vornel

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include "platform/async_write.h"
 #include "platform/dos_errors.h"
 #include "platform/platform.h"
 
@@ -47,21 +48,6 @@ DosError readFilePosix(FileHandle handle, char* buffer, uint32_t size, uint32_t*
   } while (n < 0 && errno == EINTR);
   if (n < 0) return dosErrorFromErrno(errno, IoKind::read);
   *got = static_cast<uint32_t>(n);
-  return dos::ok;
-}
-
-// Writes everything or fails; a write that stores nothing is a full disk.
-DosError writeAll(int fd, const char* data, uint32_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return dosErrorFromErrno(errno, IoKind::write);
-    }
-    if (n == 0) return dos::diskWriteError;
-    data += n;
-    size -= static_cast<uint32_t>(n);
-  }
   return dos::ok;
 }
 
@@ -116,7 +102,7 @@ uintptr_t stackLowLimitPosix() {
 PlatformOps posixPlatform() {
   return PlatformOps{
       openReadPosix,  createWritePosix,   readFilePosix,        writeAll,
-      closeFilePosix, writeConsolePosix,  writeDiagnosticPosix, diagnosticIsTerminalPosix,
+      beginWritePosix, finishWritePosix, closeFilePosix, writeConsolePosix,  writeDiagnosticPosix, diagnosticIsTerminalPosix,
       tickCountPosix, stackLowLimitPosix, endProcessPosix};
 }
 
@@ -133,6 +119,7 @@ void preparePlatform() {
     }
   }
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);  // a file-size limit is a write error, not the end of the process
   (void)platform.stackLowLimit();
 }
 
