@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "platform/async_write.h"
 
 namespace {
 
@@ -126,6 +127,16 @@ TEST(Listing, ThirteenVertices) {
   }
   EXPECT_EQ(lines, 58787u);
   EXPECT_EQ(longest, 80u);
+}
+
+TEST(Listing, SameWithPlainWrites) {
+  // Where the kernel offers no write ring, the listing goes out by plain writes.
+  for (int n : {13, 14}) {
+    ScratchFolder folder;
+    auto result = runWithInput(folder, std::to_string(n), [] { vornel::useSynchronousWrites(); });
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(result.output == referenceListing(n)) << "N=" << n;
+  }
 }
 
 TEST(Listing, SameAsTheLiteralSearch) {

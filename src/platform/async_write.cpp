@@ -41,9 +41,9 @@ struct Writes {
   int count;
   int oldest;
   Write queue[writesInFlight];
-  off_t next;          // where the next write goes
-  DosError failure;    // the first failure met
-  off_t keptLength;    // the file's length after it: the bytes before the failing write
+  off_t next;        // where the next write goes
+  DosError failure;  // the first failure met
+  off_t keptLength;  // the file's length after it: the bytes before the failing write
 } writes;
 
 Ring ring;
@@ -60,7 +60,8 @@ void keepWorkerOffThisCpu(int ringFd) {
   CPU_ZERO(&mine);
   CPU_SET(here, &mine);
   CPU_CLR(here, &allowed);
-  if (syscall(__NR_io_uring_register, ringFd, IORING_REGISTER_IOWQ_AFF, &allowed, sizeof allowed) == 0) {
+  if (syscall(__NR_io_uring_register, ringFd, IORING_REGISTER_IOWQ_AFF, &allowed, sizeof allowed) ==
+      0) {
     (void)sched_setaffinity(0, sizeof mine, &mine);
   }
 }
@@ -196,6 +197,11 @@ DosError writeAll(int fd, const char* data, uint32_t size) {
     size -= static_cast<uint32_t>(n);
   }
   return dos::ok;
+}
+
+void useSynchronousWrites() {
+  ring.tried = true;
+  ring.usable = false;
 }
 
 DosError beginWritePosix(FileHandle handle, const char* data, uint32_t size) {

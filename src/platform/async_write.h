@@ -6,6 +6,8 @@
 namespace vornel {
 
 DosError beginWritePosix(FileHandle handle, const char* data, uint32_t size);
+// From now on, plain writes only: as where the kernel offers no ring. For tests.
+void useSynchronousWrites();
 DosError finishWritePosix();
 
 // Writes everything or fails; a write that stores nothing is a full disk.

@@ -101,9 +101,10 @@ uintptr_t stackLowLimitPosix() {
 
 PlatformOps posixPlatform() {
   return PlatformOps{
-      openReadPosix,  createWritePosix,   readFilePosix,        writeAll,
-      beginWritePosix, finishWritePosix, closeFilePosix, writeConsolePosix,  writeDiagnosticPosix, diagnosticIsTerminalPosix,
-      tickCountPosix, stackLowLimitPosix, endProcessPosix};
+      openReadPosix,        createWritePosix,          readFilePosix,  writeAll,
+      beginWritePosix,      finishWritePosix,          closeFilePosix, writeConsolePosix,
+      writeDiagnosticPosix, diagnosticIsTerminalPosix, tickCountPosix, stackLowLimitPosix,
+      endProcessPosix};
 }
 
 PlatformOps platform = posixPlatform();
