@@ -100,13 +100,13 @@ void runSearch(SearchSide side, uint8_t m, const VertexList& list, uint8_t openC
   buildChords(state.chordCount, m, list, chords, openChain);
   const int16_t total = state.chordCount;
   const auto need = static_cast<uint8_t>(m - 3);
-  if (need <= total) {
-    // Below three vertices nothing can complete (the final pass's inner search): no tables.
-    deriveChordTables(chords, total, m, openChain);
-    SearchTrack& track = trackOf(side);
-    std::memcpy(track.line, state.prefixLine.data, state.prefixLine.length);
-    track.lineEnd[0] = state.prefixLine.length;
-  }
+  // Below three vertices (the final pass's inner search) the search would stop at its first
+  // step, its limit below the first candidate: nothing completes.
+  if (need > total) return;
+  if (total > 0) deriveChordTables(chords, total, m, openChain);
+  SearchTrack& track = trackOf(side);
+  std::memcpy(track.line, state.prefixLine.data, state.prefixLine.length);
+  track.lineEnd[0] = state.prefixLine.length;
   searchChords(side, 1, total, need, chords);
 }
 
