@@ -22,7 +22,7 @@ work=$(mktemp -d /dev/shm/vornel-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-median() { python3 -c "import json,sys,statistics as s; print('%.3f' % s.median(json.load(open(sys.argv[1]))['results'][int(sys.argv[2])]['times']))" "$@"; }
+median() { python3 -c "import json,sys,statistics as s; print('%.4f' % s.median(json.load(open(sys.argv[1]))['results'][int(sys.argv[2])]['times']))" "$@"; }
 
 echo "| N | bytes | vornel s | cat s | vornel / cat | plain s | plain / vornel | peak RSS KiB |"
 echo "|---|---|---|---|---|---|---|---|"
@@ -32,11 +32,14 @@ for n in "${sizes[@]}"; do
   "$vornel" >/dev/null
   mv vornel.out ref.out
   bytes=$(stat -c %s ref.out)
-  commands=("$vornel" "sh -c 'cat ref.out > copy.out'")
+  # Every command's standard output goes to copy.out: cat writes the bytes there with no shell
+  # around it; vornel's time line lands there too and is dropped with it before each run.
+  commands=("$vornel" "cat ref.out")
   with_plain=0
   if [ "$n" -le "$plain_max" ]; then commands+=("$plain"); with_plain=1; fi
   hyperfine -N --style none --runs "$runs" --warmup 1 \
-    --prepare 'rm -f vornel.out copy.out' --export-json "t$n.json" "${commands[@]}" >/dev/null 2>&1
+    --prepare 'rm -f vornel.out copy.out' --output ./copy.out --export-json "t$n.json" \
+    "${commands[@]}" >/dev/null 2>&1
   cmp -s ref.out vornel.out || { [ "$with_plain" = 1 ] && echo "N=$n: the literal search differs!"; }
   tv=$(median "t$n.json" 0); tc=$(median "t$n.json" 1)
   tp="-"; rp="-"
