@@ -25,9 +25,15 @@ void flushListing() {
 void emitOuterCompletion(const ChordList& chords, uint8_t need) {
   checkStack(nextFrameRoom, locEmitter);
   (void)chords;
+  const SearchTrack& outer = trackOf(SearchSide::Outer);
+  if (state.finalPass == 1 && outer.lineEnd[need] <= maxPrefix) {
+    // The final pass: the prefix and the outer chords are the whole line, and the inner search
+    // over the two vertices N-1, N completes nowhere. The line is written from the search's text.
+    writeListingLine(outer.line, outer.lineEnd[need]);
+    return;
+  }
   state.innerActive = 1;
   const uint8_t saved = state.prefixLine.length;
-  const SearchTrack& outer = trackOf(SearchSide::Outer);
   appendText(state.prefixLine, outer.line + saved, outer.lineEnd[need] - saved);
   if (state.finalPass == 1) writeListingLine(state.prefixLine.data, state.prefixLine.length);
   auto apex = static_cast<uint8_t>(state.apex);
