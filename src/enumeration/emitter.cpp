@@ -8,12 +8,6 @@
 #include "platform/stack_guard.h"
 
 namespace vornel {
-namespace {
-
-constexpr uintptr_t nextFrameRoom = sizeof(ChordList) + 2048;
-
-}  // namespace
-
 void flushListing() {
   DosError error = outputHandOver(state.outputFile);
   if (error != dos::ok) fatalError(error, locEmitter);
@@ -23,19 +17,19 @@ void flushListing() {
 // The outer search keeps the text of its selection beside it, so the outer chords are appended
 // as one piece.
 void emitOuterCompletion(const ChordList& chords, uint8_t need) {
-  checkStack(nextFrameRoom, locEmitter);
+  checkStack(nextLevelRoom, locEmitter);
   (void)chords;
   const SearchTrack& outer = trackOf(SearchSide::Outer);
-  if (state.finalPass == 1 && outer.lineEnd[need] <= maxPrefix) {
-    // The final pass: the prefix and the outer chords are the whole line, and the inner search
-    // over the two vertices N-1, N completes nowhere. The line is written from the search's text.
-    writeListingLine(outer.line, outer.lineEnd[need]);
+  if (state.finalPass == 1) {
+    // The final pass: the prefix and the outer chords, kept to 255 characters as the prefix is,
+    // are the whole line, and the inner search over the two vertices N-1, N completes nowhere.
+    const uint32_t length = outer.lineEnd[need];
+    writeListingLine(outer.line, length < maxPrefix ? length : maxPrefix);
     return;
   }
   state.innerActive = 1;
   const uint8_t saved = state.prefixLine.length;
   appendText(state.prefixLine, outer.line + saved, outer.lineEnd[need] - saved);
-  if (state.finalPass == 1) writeListingLine(state.prefixLine.data, state.prefixLine.length);
   auto apex = static_cast<uint8_t>(state.apex);
   auto last = static_cast<uint8_t>(state.vertexCount);
   for (unsigned v = apex; v <= last; ++v)

@@ -29,8 +29,8 @@ inline void writeListingLine(const char* text, uint32_t length) {
   ++state.linesWritten;
 }
 
-// An outer completion: extends the prefix and starts the inner search (or, in the final pass,
-// writes the line itself).
+// An outer completion: extends the prefix and starts the inner search, or, in the final pass,
+// writes the line itself.
 void emitOuterCompletion(const ChordList& chords, uint8_t need);
 
 // The action at every completion of a search. An inner completion writes the line its search

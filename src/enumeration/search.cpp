@@ -9,10 +9,6 @@
 namespace vornel {
 namespace {
 
-// The room one more level needs below the present frame: a nested search's candidate list
-// dominates it.
-constexpr uintptr_t nextFrameRoom = sizeof(ChordList) + 2048;
-
 constexpr int chainRoom = maxListVertices + 3;  // one chain's slots, copied whole on undo
 constexpr uint8_t closedHere = 1;
 constexpr uint8_t endedHere = 2;
@@ -95,7 +91,7 @@ struct Walk {
 }  // namespace
 
 void runSearch(SearchSide side, uint8_t m, const VertexList& list, uint8_t openChain) {
-  checkStack(nextFrameRoom, locSearch);
+  checkStack(nextLevelRoom, locSearch);
   ChordList chords;
   buildChords(state.chordCount, m, list, chords, openChain);
   const int16_t total = state.chordCount;
@@ -118,7 +114,7 @@ void runSearch(SearchSide side, uint8_t m, const VertexList& list, uint8_t openC
 // walked in this frame.
 void searchChords(SearchSide side, int16_t depth, int16_t total, uint8_t need,
                   const ChordList& chords) {
-  checkStack(nextFrameRoom, locSearch);
+  checkStack(nextLevelRoom, locSearch);
   Selection& sel = selectionOf(side);
   if (need < depth) {
     emitSelection(chords, need);
