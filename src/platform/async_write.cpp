@@ -97,6 +97,9 @@ bool setUpRing() {
   ring.cqes = reinterpret_cast<io_uring_cqe*>(base + params.cq_off.cqes);
   ring.sqes = static_cast<io_uring_sqe*>(sqes);
   keepWorkerOffThisCpu(ring.fd);
+  // One worker: writes to one file take its lock in turn, and more workers only spin on it.
+  unsigned maxWorkers[2] = {1, 1};
+  (void)syscall(__NR_io_uring_register, ring.fd, IORING_REGISTER_IOWQ_MAX_WORKERS, maxWorkers, 2);
   return true;
 }
 
