@@ -132,6 +132,22 @@ TEST(FaultInjection, SecondReadOfALongInput) {
   EXPECT_EQ(result.output, std::string());
 }
 
+TEST(FaultInjection, StackRunningLowInTheSearch) {
+  // The stack's limit 4 KiB below the frame that asks for it: the search's first check finds too
+  // little room. The count line is in the file; the listing buffered so far is dropped.
+  ScratchFolder folder;
+  auto result = runWithInput(folder, std::to_string(listingN), [] {
+    vornel::platform.stackLowLimit = [] {
+      char here = 0;
+      return reinterpret_cast<uintptr_t>(&here) - 4096;
+    };
+  });
+  EXPECT_EQ(result.status, 202);
+  EXPECT_EQ(result.console, report(202, "0002:0004"));
+  EXPECT_EQ(result.diagnostics, "vornel: the selection search: stack overflow\n");
+  EXPECT_EQ(result.output, std::string("58786\r\n"));
+}
+
 TEST(FaultInjection, SuccessfulRunClosesBothFilesAndWritesEverything) {
   ScratchFolder folder;
   auto result = runWithInput(folder, std::to_string(listingN), [] {

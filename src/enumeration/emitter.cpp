@@ -20,13 +20,6 @@ void emitOuterCompletion(const ChordList& chords, uint8_t need) {
   checkStack(nextLevelRoom, locEmitter);
   (void)chords;
   const SearchTrack& outer = trackOf(SearchSide::Outer);
-  if (state.finalPass == 1) {
-    // The final pass: the prefix and the outer chords, kept to 255 characters as the prefix is,
-    // are the whole line, and the inner search over the two vertices N-1, N completes nowhere.
-    const uint32_t length = outer.lineEnd[need];
-    writeListingLine(outer.line, length < maxPrefix ? length : maxPrefix);
-    return;
-  }
   state.innerActive = 1;
   const uint8_t saved = state.prefixLine.length;
   appendText(state.prefixLine, outer.line + saved, outer.lineEnd[need] - saved);

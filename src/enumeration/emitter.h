@@ -29,16 +29,23 @@ inline void writeListingLine(const char* text, uint32_t length) {
   ++state.linesWritten;
 }
 
-// An outer completion: extends the prefix and starts the inner search, or, in the final pass,
-// writes the line itself.
+// An outer completion of an apex pass: extends the prefix and runs the inner search over the
+// polygon right of the apex.
 void emitOuterCompletion(const ChordList& chords, uint8_t need);
 
 // The action at every completion of a search. An inner completion writes the line its search
-// has built: the prefix and the inner chords.
+// has built: the prefix and the inner chords. In the final pass an outer completion is the
+// whole line: the prefix and the outer chords, kept to 255 characters as the prefix is (the
+// inner search over the two vertices N-1, N would complete nowhere).
 inline void emitSelection(const ChordList& chords, uint8_t need) {
   if (state.innerActive != 0) {
     const SearchTrack& inner = trackOf(SearchSide::Inner);
     writeListingLine(inner.line, inner.lineEnd[need]);
+    return;
+  }
+  if (state.finalPass == 1) {
+    const uint32_t length = trackOf(SearchSide::Outer).lineEnd[need];
+    writeListingLine(trackOf(SearchSide::Outer).line, length < maxPrefix ? length : maxPrefix);
     return;
   }
   emitOuterCompletion(chords, need);

@@ -54,6 +54,18 @@ struct SearchTrack {
   char line[maxPrefix + depthRoom * chordTextRoom];
 };
 
+// The candidate list of the last search run on a side, with the list it was built from: an inner
+// search over the same list (every outer completion of an apex pass starts one) takes it as it
+// stands instead of building it again.
+struct BuiltCandidates {
+  uint8_t ready;
+  uint8_t m;
+  uint8_t openChain;
+  int16_t count;
+  VertexList list;
+  ChordList chords;
+};
+
 struct Text {
   uint8_t length;
   char data[maxPrefix + 1];
@@ -72,6 +84,7 @@ struct EnumState {
   int16_t chordCount;
   OutputFile outputFile;
   SearchTrack track[2];
+  BuiltCandidates built[2];
   uint64_t linesWritten;
 };
 
