@@ -98,14 +98,12 @@ void runSearch(SearchSide side, uint8_t m, const VertexList& list, uint8_t openC
   searchChords(side, 1, total, need, chords);
 }
 
-// The chords of every completion come in index order vertex by vertex (see Walk), so each
-// candidate offered crosses none chosen (compatible holds) and can still be completed, and none
-// that could is left out: the walk meets exactly the completions, in the order of trying every
-// index and testing each crossing. After a completion the next one changes the deepest depth
-// that has a candidate left; a mask of such depths finds it at once.
-void searchChords(SearchSide side, int16_t depth, int16_t total, uint8_t need,
-                  const ChordList& chords) {
-  checkStack(nextLevelRoom, locSearch);
+namespace {
+
+// The walk for one side: its selection and line are then at fixed places, which leaves the
+// walk's own values their registers.
+template <SearchSide side>
+void walkSearch(int16_t depth, int16_t total, uint8_t need, const ChordList& chords) {
   Selection& sel = selectionOf(side);
   if (need < depth) {
     emitSelection(chords, need);
@@ -211,6 +209,23 @@ void searchChords(SearchSide side, int16_t depth, int16_t total, uint8_t need,
     g = walk.groupStart[d];
     lastX = walk.last[g];
     endable = walk.endable[g];
+  }
+}
+
+}  // namespace
+
+// The chords of every completion come in index order vertex by vertex (see Walk), so each
+// candidate offered crosses none chosen (compatible holds) and can still be completed, and none
+// that could is left out: the walk meets exactly the completions, in the order of trying every
+// index and testing each crossing. After a completion the next one changes the deepest depth
+// that has a candidate left; a mask of such depths finds it at once.
+void searchChords(SearchSide side, int16_t depth, int16_t total, uint8_t need,
+                  const ChordList& chords) {
+  checkStack(nextLevelRoom, locSearch);
+  if (side == SearchSide::Outer) {
+    walkSearch<SearchSide::Outer>(depth, total, need, chords);
+  } else {
+    walkSearch<SearchSide::Inner>(depth, total, need, chords);
   }
 }
 
