@@ -93,7 +93,13 @@ void runSearch(SearchSide side, uint8_t m, const VertexList& list, uint8_t openC
   // step, its limit below the first candidate: nothing completes.
   if (need > total) return;
   SearchTrack& track = trackOf(side);
-  std::memcpy(track.line, state.prefixLine.data, state.prefixLine.length);
+  // A prefix fits a fixed-size copy the compiler keeps inline: both records have the room.
+  static_assert(sizeof state.prefixLine.data >= shortLine && sizeof track.line >= shortLine);
+  if (state.prefixLine.length <= shortLine) {
+    std::memcpy(track.line, state.prefixLine.data, shortLine);
+  } else {
+    std::memcpy(track.line, state.prefixLine.data, state.prefixLine.length);
+  }
   track.lineEnd[0] = state.prefixLine.length;
   searchChords(side, 1, total, need, chords);
 }
