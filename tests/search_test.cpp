@@ -35,6 +35,7 @@ class Search : public ::testing::Test {
 
   std::vector<std::string> completions() const {
     std::vector<std::string> lines;
+    outputMoveStage(state.outputFile, true);
     std::string text = written + std::string(state.outputFile.buffer, state.outputFile.used);
     size_t start = 0;
     for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
@@ -46,6 +47,7 @@ class Search : public ::testing::Test {
   std::vector<std::string> run(std::vector<int> vertices, uint8_t openChain) {
     VertexList list{};
     state.outputFile.used = 0;
+    state.outputFile.staged = 0;
     written.clear();
     for (size_t i = 0; i < vertices.size(); ++i)
       list.entry[i + 1] = static_cast<uint8_t>(vertices[i]);
@@ -120,6 +122,7 @@ TEST_F(Search, LaterStartKeepsTheChoicesAlreadyMade) {
       }
     }
     state.outputFile.used = 0;
+    state.outputFile.staged = 0;
     written.clear();
     state.innerSelection.entry[1] = static_cast<int16_t>(first);
     SearchTrack& track = trackOf(SearchSide::Inner);

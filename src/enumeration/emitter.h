@@ -12,21 +12,24 @@ void flushListing();
 
 constexpr uint32_t shortLine = 128;  // every line of N up to 18 but its line end
 
-// One listing line and its line end, straight into the output buffer.
+// One listing line and its line end, into the output file's stage.
 inline void writeListingLine(const char* text, uint32_t length) {
   OutputFile& file = state.outputFile;
-  if (outputNeedsFlush(file)) flushListing();
-  char* out = file.buffer + file.used;
+  char* out = outputLineSpace(file);
   if (length <= shortLine) {
-    // A fixed-size copy the compiler keeps inline; the room behind `used` allows the excess.
+    // A fixed-size copy the compiler keeps inline; the room behind the stage allows the excess.
     std::memcpy(out, text, shortLine);
   } else {
     std::memcpy(out, text, length);
   }
   out[length] = '\r';
   out[length + 1] = '\n';
-  file.used += length + 2;
+  file.staged += length + 2;
   ++state.linesWritten;
+  if (outputStageFull(file)) {
+    outputMoveStage(file, false);
+    if (outputNeedsFlush(file)) flushListing();
+  }
 }
 
 // An outer completion of an apex pass: extends the prefix and runs the inner search over the

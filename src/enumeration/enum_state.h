@@ -91,8 +91,8 @@ struct EnumState {
 extern EnumState state;
 
 // The stack room one more level of the search or the emitter needs below the present frame: a
-// nested search's candidate list dominates it.
-constexpr uintptr_t nextLevelRoom = sizeof(ChordList) + 2048;
+// search's walk over its depths (a few hundred bytes) and the frames of the calls between.
+constexpr uintptr_t nextLevelRoom = 2048;
 
 inline Selection& selectionOf(SearchSide side) {
   return side == SearchSide::Outer ? state.outerSelection : state.innerSelection;

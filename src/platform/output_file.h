@@ -10,19 +10,24 @@ namespace vornel {
 constexpr uint32_t outputBufferSize = 256 * 1024;
 // Room every listing line fits in: a full prefix, a full selection of chord texts, a line end.
 constexpr uint32_t outputLineRoom = 512;
+// Lines gather in a small stage that stays in this processor's cache; whole cache lines of it
+// go on to the buffer past the cache. Filling a buffer the kernel has just copied out would
+// otherwise take each of its cache lines back from the processor that did the copy.
+constexpr uint32_t stageSize = 4096;
+constexpr uint32_t cacheLine = 64;
 
-// Buffers in turn: while one is being written out by the machine, the next fills. A buffer is
-// filled again only some turns after it was written out, when another processor that copied
-// it no longer holds it in its cache.
+// Buffers in turn: while one is being written out by the machine, the next fills.
 constexpr int outputBuffers = writesInFlight + 1;
 
 struct OutputFile {
   FileHandle handle;
-  uint32_t used;
-  bool handing;  // buffers are being written
-  uint8_t turn;  // the one filling
+  uint32_t used;    // bytes in the filling buffer
+  uint32_t staged;  // bytes in the stage, to follow them
+  bool handing;     // buffers are being written
+  uint8_t turn;     // the one filling
   char* buffer;
-  char space[outputBuffers][outputBufferSize];
+  alignas(cacheLine) char stage[stageSize + outputLineRoom];
+  alignas(cacheLine) char space[outputBuffers][outputBufferSize];
 };
 
 DosError outputCreate(OutputFile& file, const char* name);
@@ -34,9 +39,22 @@ DosError outputHandOver(OutputFile& file);
 // Flushes, then closes; the close is reported even when the flush worked.
 DosError outputClose(OutputFile& file);
 
-// True when a line of up to outputLineRoom bytes no longer fits behind `used`.
+// Moves the stage's whole cache lines, or with `all` everything in it, into the buffer.
+void outputMoveStage(OutputFile& file, bool all);
+
+// Where the next line goes; outputLineRoom bytes are free there.
+inline char* outputLineSpace(OutputFile& file) {
+  return file.stage + file.staged;
+}
+
+// True when the stage is full: it is to be moved on, and the buffer perhaps handed over.
+inline bool outputStageFull(const OutputFile& file) {
+  return file.staged >= stageSize;
+}
+
+// True when a full stage no longer fits behind `used`.
 inline bool outputNeedsFlush(const OutputFile& file) {
-  return file.used > outputBufferSize - outputLineRoom;
+  return file.used > outputBufferSize - stageSize - outputLineRoom;
 }
 
 }  // namespace vornel
