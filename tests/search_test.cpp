@@ -25,6 +25,7 @@ class Search : public ::testing::Test {
     stackLowBound = 0;
     saved_ = platform;
     state.outputFile.buffer = state.outputFile.space[0];
+    state.outputFile.fill = outputBufferSize;
     platform.beginWrite = [](FileHandle, const char* data, uint32_t size) -> DosError {
       written.append(data, size);
       return dos::ok;

@@ -61,6 +61,8 @@ void runProgram() {
   line[length++] = '\n';
   check(outputWrite(state.outputFile, line, length), locCountLine);
   check(outputFlush(state.outputFile), locCountLine);
+  // Each line: the apex chord and N-3 more, at most 8 characters each, and its line end.
+  outputExpect(state.outputFile, static_cast<uint64_t>(count) * (8u * (state.vertexCount - 2) + 2));
 
   progressStart(count);
   runApexPasses();

@@ -38,15 +38,16 @@ void emitOuterCompletion(const ChordList& chords, uint8_t need);
 
 // The action at every completion of a search. An inner completion writes the line its search
 // has built: the prefix and the inner chords. In the final pass an outer completion is the
-// whole line: the prefix and the outer chords, kept to 255 characters as the prefix is (the
-// inner search over the two vertices N-1, N would complete nowhere).
+// whole line: the prefix and the outer chords, kept to 255 characters as the prefix is. So it
+// is in the pass of apex N-2, whose inner search, over the triangle N-2, N-1, N, completes
+// once with no chord.
 inline void emitSelection(const ChordList& chords, uint8_t need) {
   if (state.innerActive != 0) {
     const SearchTrack& inner = trackOf(SearchSide::Inner);
     writeListingLine(inner.line, inner.lineEnd[need]);
     return;
   }
-  if (state.finalPass == 1) {
+  if (state.finalPass == 1 || state.apex + 2 == state.vertexCount) {
     const uint32_t length = trackOf(SearchSide::Outer).lineEnd[need];
     writeListingLine(trackOf(SearchSide::Outer).line, length < maxPrefix ? length : maxPrefix);
     return;

@@ -13,9 +13,15 @@ namespace {
 void copyPastCache(char* to, const char* from, uint32_t size) {
 #if defined(__SSE2__)
   if (reinterpret_cast<uintptr_t>(to) % cacheLine == 0) {
-    for (uint32_t at = 0; at < size; at += 16) {
-      const __m128i part = _mm_load_si128(reinterpret_cast<const __m128i*>(from + at));
-      _mm_stream_si128(reinterpret_cast<__m128i*>(to + at), part);
+    auto* out = reinterpret_cast<__m128i*>(to);
+    const auto* in = reinterpret_cast<const __m128i*>(from);
+    for (uint32_t line = 0; line < size / cacheLine; ++line, in += 4, out += 4) {
+      const __m128i a = _mm_load_si128(in), b = _mm_load_si128(in + 1);
+      const __m128i c = _mm_load_si128(in + 2), d = _mm_load_si128(in + 3);
+      _mm_stream_si128(out, a);
+      _mm_stream_si128(out + 1, b);
+      _mm_stream_si128(out + 2, c);
+      _mm_stream_si128(out + 3, d);
     }
     return;
   }
@@ -41,16 +47,26 @@ void outputMoveStage(OutputFile& file, bool all) {
   std::memcpy(to + whole, file.stage + whole, moved - whole);
   file.used += moved;
   file.staged -= moved;
-  std::memmove(file.stage, file.stage + moved, file.staged);
+  // What is left is less than a cache line; behind a full stage it is copied in one piece.
+  if (moved >= cacheLine) {
+    std::memcpy(file.stage, file.stage + moved, cacheLine);
+  } else {
+    std::memmove(file.stage, file.stage + moved, file.staged);
+  }
 }
 
 DosError outputCreate(OutputFile& file, const char* name) {
   file.used = 0;
   file.staged = 0;
+  file.fill = outputBufferSize;
   file.handing = false;
   file.turn = 0;
   file.buffer = file.space[0];
   return platform.createWrite(name, &file.handle);
+}
+
+void outputExpect(OutputFile& file, uint64_t bytes) {
+  file.fill = bytes <= smallOutput ? smallFill : outputBufferSize;
 }
 
 DosError outputFlush(OutputFile& file) {

@@ -23,6 +23,7 @@ struct OutputFile {
   FileHandle handle;
   uint32_t used;    // bytes in the filling buffer
   uint32_t staged;  // bytes in the stage, to follow them
+  uint32_t fill;    // what a buffer takes before it is handed over
   bool handing;     // buffers are being written
   uint8_t turn;     // the one filling
   char* buffer;
@@ -39,6 +40,13 @@ DosError outputHandOver(OutputFile& file);
 // Flushes, then closes; the close is reported even when the flush worked.
 DosError outputClose(OutputFile& file);
 
+// A small output is handed over in smaller parts, so that it touches less of the buffers (each
+// first touch of a page is a fault, and dear); a large one in full buffers, in fewer calls.
+constexpr uint32_t smallFill = 64 * 1024;
+constexpr uint64_t smallOutput = 32u << 20;
+// Tells the file how many bytes are about to follow; without it buffers are handed over full.
+void outputExpect(OutputFile& file, uint64_t bytes);
+
 // Moves the stage's whole cache lines, or with `all` everything in it, into the buffer.
 void outputMoveStage(OutputFile& file, bool all);
 
@@ -52,9 +60,9 @@ inline bool outputStageFull(const OutputFile& file) {
   return file.staged >= stageSize;
 }
 
-// True when a full stage no longer fits behind `used`.
+// True when the buffer has taken its part: a full stage might not fit behind `used`.
 inline bool outputNeedsFlush(const OutputFile& file) {
-  return file.used > outputBufferSize - stageSize - outputLineRoom;
+  return file.used > file.fill - stageSize - outputLineRoom;
 }
 
 }  // namespace vornel
