@@ -88,9 +88,9 @@ TEST(RealFaults, ClosedStandardOutputNeverReachesTheFiles) {
 
 #ifndef VORNEL_SANITIZED
 TEST(StackGuard, SmallStacksCompleteOrReport202) {
-  // Below about 16 KiB the loader fails before the program starts. The listing needs less than
-  // that, so these runs complete; a stack that runs low in the search is reported (the fault
-  // tests put the limit there).
+  // Below about 16 KiB the loader fails before the program starts. Near that the listing
+  // completes or, as the environment's size leaves more or less room, the search's or the
+  // emitter's check reports that the stack ran low (the fault tests put the limit there too).
   int completed = 0;
   for (int kib = 16; kib <= 64; kib += 4) {
     SCOPED_TRACE(kib);
@@ -103,8 +103,13 @@ TEST(StackGuard, SmallStacksCompleteOrReport202) {
       ++completed;
     } else {
       ASSERT_EQ(result.status, 202);
-      EXPECT_EQ(result.console, "Runtime error 202 at 0002:0004.\r\n");
-      EXPECT_EQ(result.diagnostics, "vornel: the selection search: stack overflow\n");
+      if (result.console == "Runtime error 202 at 0002:0004.\r\n") {
+        EXPECT_EQ(result.diagnostics, "vornel: the selection search: stack overflow\n");
+      } else {
+        EXPECT_EQ(result.console, "Runtime error 202 at 0002:0005.\r\n");
+        EXPECT_EQ(result.diagnostics,
+                  "vornel: cannot write the listing to vornel.out: stack overflow\n");
+      }
     }
   }
   EXPECT_GT(completed, 0);
