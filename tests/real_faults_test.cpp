@@ -96,7 +96,9 @@ TEST(StackGuard, SmallStacksCompleteOrReport202) {
     SCOPED_TRACE(kib);
     ScratchFolder folder;
     folder.write("vornel.in", "13");
-    auto result = runBinary(folder, "ulimit -s " + std::to_string(kib) + ";");
+    // An empty environment, so that the room left does not depend on the caller's.
+    auto result = runBinary(
+        folder, "unset $(env | cut -d= -f1) 2>/dev/null; ulimit -s " + std::to_string(kib) + ";");
     ASSERT_EQ(result.signal, 0);
     if (result.status == 0) {
       EXPECT_TRUE(result.output == referenceListing(13));
