@@ -32,7 +32,7 @@ import json, statistics, sys
 times = []
 for name in sys.argv[2:]:
     times += json.load(open(name))['results'][int(sys.argv[1])]['times']
-print('%.4f' % statistics.median(times))" "$@"; }
+print('%.6f' % statistics.median(times))" "$@"; }
 
 echo "| N | bytes | vornel s | cat s | vornel / cat | plain s | plain / vornel | peak RSS KiB |"
 echo "|---|---|---|---|---|---|---|---|"

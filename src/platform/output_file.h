@@ -1,4 +1,4 @@
-// The buffered output file. Text is handed to the file a full buffer at a time; what is still
+// The buffered output file. Text is handed to the file a buffer's part at a time; what is still
 // buffered when the run fails is dropped, so the file keeps only what had reached it.
 #pragma once
 #include <cstdint>
