@@ -12,16 +12,21 @@ void flushListing();
 
 constexpr uint32_t shortLine = 128;  // every line of N up to 18 but its line end
 
-// One listing line and its line end, into the output file's stage.
+// Copies `length` bytes of line text; up to shortLine it is a fixed-size copy the compiler keeps
+// inline, so both sides must have shortLine bytes of room.
+inline void copyLineText(char* to, const char* from, uint32_t length) {
+  if (length <= shortLine) {
+    std::memcpy(to, from, shortLine);
+  } else {
+    std::memcpy(to, from, length);
+  }
+}
+
+// One listing line and its line end, into the output file's stage (which has the room).
 inline void writeListingLine(const char* text, uint32_t length) {
   OutputFile& file = state.outputFile;
   char* out = outputLineSpace(file);
-  if (length <= shortLine) {
-    // A fixed-size copy the compiler keeps inline; the room behind the stage allows the excess.
-    std::memcpy(out, text, shortLine);
-  } else {
-    std::memcpy(out, text, length);
-  }
+  copyLineText(out, text, length);
   out[length] = '\r';
   out[length + 1] = '\n';
   file.staged += length + 2;

@@ -40,6 +40,15 @@ inline uint32_t settle(uint32_t chain, uint32_t fan) {
   return (set & carried) | ((carried & ~set) >> 1);
 }
 
+// Chooses candidate x at depth d: the selection takes it and the line its text.
+[[gnu::always_inline]] inline void takeChord(Walk& walk, Selection& sel, char* line,
+                                             const ChordList& chords, int d, int x) {
+  sel.entry[d] = static_cast<int16_t>(x);
+  const unsigned lineStart = walk.lineEnd[d - 1];
+  std::memcpy(line + lineStart, chords.text[x], chordTextRoom);
+  walk.lineEnd[d] = static_cast<uint16_t>(lineStart + chords.textLength[x]);
+}
+
 // Opens the group beginning at depth t on `chain`: the chords (v, h) of its lowest vertex v, h
 // from v+2 to the far end u of its polygon, (v, u) closing it. Returns the first candidate's
 // index; the last goes to walk.last[t]. None (first > last) when the chain is used up.
@@ -93,13 +102,8 @@ void runSearch(SearchSide side, uint8_t m, const VertexList& list, uint8_t openC
   // step, its limit below the first candidate: nothing completes.
   if (need > total) return;
   SearchTrack& track = trackOf(side);
-  // A prefix fits a fixed-size copy the compiler keeps inline: both records have the room.
   static_assert(sizeof state.prefixLine.data >= shortLine && sizeof track.line >= shortLine);
-  if (state.prefixLine.length <= shortLine) {
-    std::memcpy(track.line, state.prefixLine.data, shortLine);
-  } else {
-    std::memcpy(track.line, state.prefixLine.data, state.prefixLine.length);
-  }
+  copyLineText(track.line, state.prefixLine.data, state.prefixLine.length);
   track.lineEnd[0] = state.prefixLine.length;
   searchChords(side, 1, total, need, chords);
 }
@@ -160,12 +164,9 @@ void walkSearch(int16_t depth, int16_t total, uint8_t need, const ChordList& cho
     }
     // The group's chords from x on, one depth each, up to its closing chord.
     for (;;) {
-      sel.entry[d] = static_cast<int16_t>(x);
       walk.groupStart[d] = static_cast<uint8_t>(g);
       alternatives |= (static_cast<unsigned>(x < lastX) | endable) << d;
-      const unsigned lineStart = walk.lineEnd[d - 1];
-      std::memcpy(line + lineStart, chords.text[x], chordTextRoom);
-      walk.lineEnd[d] = static_cast<uint16_t>(lineStart + chords.textLength[x]);
+      takeChord(walk, sel, line, chords, d, x);
       if (d == need) goto complete;
       walk.fan[d + 1] = walk.fan[d] | (1u << chords.hiPos[x]);
       if (x == lastX) break;
@@ -188,10 +189,7 @@ void walkSearch(int16_t depth, int16_t total, uint8_t need, const ChordList& cho
       const unsigned u = lowest(rest);
       if (u != v + 2) break;
       x = chords.indexAt[v][u];
-      sel.entry[d] = static_cast<int16_t>(x);
-      const unsigned lineStart = walk.lineEnd[d - 1];
-      std::memcpy(line + lineStart, chords.text[x], chordTextRoom);
-      walk.lineEnd[d] = static_cast<uint16_t>(lineStart + chords.textLength[x]);
+      takeChord(walk, sel, line, chords, d, x);
       if (d == need) goto complete;
       chain = settle(chain, 0);
       ++d;

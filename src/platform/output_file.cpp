@@ -47,12 +47,7 @@ void outputMoveStage(OutputFile& file, bool all) {
   std::memcpy(to + whole, file.stage + whole, moved - whole);
   file.used += moved;
   file.staged -= moved;
-  // What is left is less than a cache line; behind a full stage it is copied in one piece.
-  if (moved >= cacheLine) {
-    std::memcpy(file.stage, file.stage + moved, cacheLine);
-  } else {
-    std::memmove(file.stage, file.stage + moved, file.staged);
-  }
+  std::memmove(file.stage, file.stage + moved, file.staged);
 }
 
 DosError outputCreate(OutputFile& file, const char* name) {
