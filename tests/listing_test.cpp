@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "harness.h"
-#include "platform/async_write.h"
+#include "platform/write_ring.h"
 
 namespace {
 
@@ -133,7 +133,8 @@ TEST(Listing, SameWithPlainWrites) {
   // Where the kernel offers no write ring, the listing goes out by plain writes.
   for (int n : {13, 14}) {
     ScratchFolder folder;
-    auto result = runWithInput(folder, std::to_string(n), [] { vornel::useSynchronousWrites(); });
+    auto result = runWithInput(folder, std::to_string(n),
+                               [] { vornel::ringOps.setUp = [] { return false; }; });
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(result.output == referenceListing(n)) << "N=" << n;
   }

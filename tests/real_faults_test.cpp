@@ -35,6 +35,8 @@ TEST(RealFaults, EndToEnd) {
        "Runtime error 005 at 0001:0002.\r\n", "none"},
       {"no handle left for the output", "", "ulimit -n 4;", "", 4,
        "Runtime error 004 at 0001:0003.\r\n", "none"},
+      {"output a link into a missing folder", "ln -s missing/vornel.out vornel.out", "", "", 3,
+       "Runtime error 003 at 0001:0003.\r\n", "any"},
       {"missing input beside an old output", "rm vornel.in && printf old > vornel.out", "", "", 2,
        "Runtime error 002 at 0001:0002.\r\n", "old"},
       {"file size limit inside the listing", "echo 13 > vornel.in", "ulimit -f 1024;", "", 101,

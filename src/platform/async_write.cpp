@@ -1,189 +1,207 @@
+// The listing's write pipeline: full buffers handed to the kernel's ring to write at their own
+// offsets while the search goes on, at most writesInFlight at a time, retired oldest first.
+// The words queued, taken, completion and in flight are those of write_ring.h.
+//
+// What it promises, whatever the ring does:
+// - the bytes reach the file in order, each buffer at its own offset, and a buffer is given
+//   back (its slot reused) only once all of its bytes are in the file;
+// - a write the kernel did not take never goes with a later one: the same write is offered
+//   again, a bounded number of times, else the ring is left and the rest written plainly;
+// - after a failure nothing in flight can still land: every write is waited for, or cancelled,
+//   before the file is cut to the bytes that preceded the failing one.
 #include "platform/async_write.h"
 
-#include <linux/io_uring.h>
-#include <sched.h>
-#include <sys/mman.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "platform/dos_errors.h"
+#include "platform/write_ring.h"
 
 namespace vornel {
 namespace {
 
-struct Ring {
-  bool tried;
-  bool usable;
-  int fd;
-  unsigned* sqTail;
-  unsigned* sqMask;
-  unsigned* sqArray;
-  unsigned* cqHead;
-  unsigned* cqTail;
-  unsigned* cqMask;
-  io_uring_sqe* sqes;
-  io_uring_cqe* cqes;
-};
+// A refusal that taking a completion may cure (EAGAIN, EBUSY, none taken) is tried again this
+// many times; an interrupted call this many times more.
+constexpr int busyTries = 8;
+constexpr int interruptTries = 64;
 
-// The writes under way, oldest first. Each goes to its own offset, so the file's position is
-// set past them all once they are done.
+enum class Mode : uint8_t { untried, ring, plain, failed };
+
 struct Write {
   const char* data;
   uint32_t size;
-  off_t offset;
+  int64_t offset;
+  bool completed;  // its completion was taken
+  bool lost;       // the ring was left before its completion could be taken
+  int32_t result;
 };
 
-struct Writes {
+struct Pipeline {
+  Mode mode;
   FileHandle handle;
-  int count;
-  int oldest;
-  Write queue[writesInFlight];
-  off_t next;        // where the next write goes
+  int count;   // writes in the slots, in flight or completed but not yet retired
+  int oldest;  // the slot of the oldest
+  Write slot[writesInFlight];
+  int64_t next;      // the offset of the next write
   DosError failure;  // the first failure met
-  off_t keptLength;  // the file's length after it: the bytes before the failing write
-} writes;
+  int64_t kept;      // the file's length after it: the bytes before the failing write
+  DosError lostError;
+} pipeline;
 
-Ring ring;
+bool retryable(int error, int tries) {
+  if (error == -EINTR) return tries < busyTries + interruptTries;
+  return (error == -EAGAIN || error == -EBUSY) && tries < busyTries;
+}
 
-// The kernel worker copies while this thread goes on only if they run on different processors:
-// this thread stays on the one it runs on, and the worker is kept off it (when there is another).
-void keepWorkerOffThisCpu(int ringFd) {
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
-  int here = sched_getcpu();
-  if (here < 0 || !CPU_ISSET(here, &allowed) || CPU_COUNT(&allowed) < 2) return;
-  cpu_set_t mine;
-  CPU_ZERO(&mine);
-  CPU_SET(here, &mine);
-  CPU_CLR(here, &allowed);
-  if (syscall(__NR_io_uring_register, ringFd, IORING_REGISTER_IOWQ_AFF, &allowed, sizeof allowed) ==
-      0) {
-    (void)sched_setaffinity(0, sizeof mine, &mine);
+// Writes are retired in order, so the first failure noted is the earliest in the file.
+void noteFailure(DosError error, int64_t length) {
+  if (pipeline.failure != dos::ok) return;
+  pipeline.failure = error;
+  pipeline.kept = length;
+}
+
+void recordCompletion(uint32_t tag, int32_t result) {
+  if (tag >= static_cast<uint32_t>(writesInFlight)) return;
+  Write& write = pipeline.slot[tag];
+  write.completed = true;
+  write.result = result;
+}
+
+// Leaves the ring when its completions cannot be taken: cancels what is in flight, takes the
+// completions that then exist, and marks the writes still without one as lost.
+// Where the kernel cannot promise the cancel, a lost write might still land after the file is
+// cut; nothing more can be done about it from here.
+void abandonRing(int waitError) {
+  (void)ringOps.cancelAll();
+  uint32_t tag;
+  int32_t result;
+  while (ringOps.takeCompletion(false, &tag, &result) == 0) recordCompletion(tag, result);
+  for (int i = 0; i < pipeline.count; ++i) {
+    Write& write = pipeline.slot[(pipeline.oldest + i) % writesInFlight];
+    write.lost = !write.completed;
+  }
+  pipeline.lostError = dosErrorFromErrno(-waitError, IoKind::write);
+  ringOps.tearDown();
+  pipeline.mode = Mode::plain;
+}
+
+// Waits until the oldest write has its completion, or the ring has been left.
+void awaitOldest() {
+  const Write& oldest = pipeline.slot[pipeline.oldest];
+  int tries = 0;
+  while (!oldest.completed && !oldest.lost) {
+    uint32_t tag;
+    int32_t result;
+    const int error = ringOps.takeCompletion(true, &tag, &result);
+    if (error == 0) {
+      recordCompletion(tag, result);
+    } else if (!retryable(error, tries++)) {
+      abandonRing(error);
+    }
   }
 }
 
-bool setUpRing() {
-  io_uring_params params;
-  std::memset(&params, 0, sizeof params);
-  long fd = syscall(__NR_io_uring_setup, 2 * writesInFlight, &params);
-  if (fd < 0) return false;
-  if (!(params.features & IORING_FEAT_SINGLE_MMAP)) {
-    close(static_cast<int>(fd));
+// Writes bytes `from` .. size of a write plainly, at their offset.
+void writeRest(const Write& write, uint32_t from) {
+  while (from < write.size) {
+    const int64_t n =
+        ringOps.writeAt(pipeline.handle, write.data + from, write.size - from, write.offset + from);
+    if (n <= 0) {
+      const DosError error =
+          n < 0 ? dosErrorFromErrno(static_cast<int>(-n), IoKind::write) : dos::diskWriteError;
+      noteFailure(error, write.offset + from);
+      return;
+    }
+    from += static_cast<uint32_t>(n);
+  }
+}
+
+// Retires the oldest write: once it returns, the write's bytes are all in the file, or a
+// failure is noted at the first of them that is not. After a failure it only waits.
+void retireOldest() {
+  awaitOldest();
+  const Write write = pipeline.slot[pipeline.oldest];
+  pipeline.oldest = (pipeline.oldest + 1) % writesInFlight;
+  --pipeline.count;
+  if (pipeline.failure != dos::ok) return;
+  if (write.lost) {
+    noteFailure(pipeline.lostError, write.offset);
+  } else if (write.result == -ECANCELED) {
+    writeRest(write, 0);  // cancelled before it began: written plainly after all
+  } else if (write.result < 0) {
+    noteFailure(dosErrorFromErrno(-write.result, IoKind::write), write.offset);
+  } else {
+    writeRest(write, static_cast<uint32_t>(write.result));  // a short write's rest tells why
+  }
+}
+
+// Offers one write to the ring; true when the kernel took it. A refusal that a completion may
+// cure retires the oldest write first and offers the same write again.
+bool submit(const char* data, uint32_t size) {
+  const int index = (pipeline.oldest + pipeline.count) % writesInFlight;
+  if (!ringOps.queueWrite(pipeline.handle, data, size, pipeline.next,
+                          static_cast<uint32_t>(index))) {
     return false;
   }
-  size_t sqSize = params.sq_off.array + params.sq_entries * sizeof(unsigned);
-  size_t cqSize = params.cq_off.cqes + params.cq_entries * sizeof(io_uring_cqe);
-  size_t ringSize = sqSize > cqSize ? sqSize : cqSize;
-  void* rings = mmap(nullptr, ringSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE,
-                     static_cast<int>(fd), IORING_OFF_SQ_RING);
-  void* sqes = mmap(nullptr, params.sq_entries * sizeof(io_uring_sqe), PROT_READ | PROT_WRITE,
-                    MAP_SHARED | MAP_POPULATE, static_cast<int>(fd), IORING_OFF_SQES);
-  if (rings == MAP_FAILED || sqes == MAP_FAILED) {
-    close(static_cast<int>(fd));
-    return false;
+  pipeline.slot[index] = Write{data, size, pipeline.next, false, false, 0};
+  for (int tries = 0;; ++tries) {
+    const int taken = ringOps.submitQueued();
+    if (taken > 0) break;
+    const int error = taken == 0 ? -EBUSY : taken;
+    if (!retryable(error, tries)) return false;
+    // Retiring keeps the slot free: the oldest goes and the count falls by one.
+    if (error != -EINTR && pipeline.count > 0) retireOldest();
+    if (pipeline.mode != Mode::ring || pipeline.failure != dos::ok) return false;
   }
-  auto* base = static_cast<char*>(rings);
-  ring.fd = static_cast<int>(fd);
-  ring.sqTail = reinterpret_cast<unsigned*>(base + params.sq_off.tail);
-  ring.sqMask = reinterpret_cast<unsigned*>(base + params.sq_off.ring_mask);
-  ring.sqArray = reinterpret_cast<unsigned*>(base + params.sq_off.array);
-  ring.cqHead = reinterpret_cast<unsigned*>(base + params.cq_off.head);
-  ring.cqTail = reinterpret_cast<unsigned*>(base + params.cq_off.tail);
-  ring.cqMask = reinterpret_cast<unsigned*>(base + params.cq_off.ring_mask);
-  ring.cqes = reinterpret_cast<io_uring_cqe*>(base + params.cq_off.cqes);
-  ring.sqes = static_cast<io_uring_sqe*>(sqes);
-  keepWorkerOffThisCpu(ring.fd);
-  // One worker: writes to one file take its lock in turn, and more workers only spin on it.
-  unsigned maxWorkers[2] = {1, 1};
-  (void)syscall(__NR_io_uring_register, ring.fd, IORING_REGISTER_IOWQ_MAX_WORKERS, maxWorkers, 2);
+  ++pipeline.count;
+  pipeline.next += size;
   return true;
 }
 
-bool submit(const Write& write, uint64_t tag) {
-  unsigned tail = *ring.sqTail;
-  unsigned index = tail & *ring.sqMask;
-  io_uring_sqe& sqe = ring.sqes[index];
-  std::memset(&sqe, 0, sizeof sqe);
-  sqe.opcode = IORING_OP_WRITE;
-  sqe.flags = IOSQE_ASYNC;  // a kernel worker does the copy; this thread goes on
-  sqe.fd = writes.handle;
-  sqe.addr = reinterpret_cast<uint64_t>(write.data);
-  sqe.len = write.size;
-  sqe.off = static_cast<uint64_t>(write.offset);
-  sqe.user_data = tag;
-  ring.sqArray[index] = index;
-  __atomic_store_n(ring.sqTail, tail + 1, __ATOMIC_RELEASE);
-  long done;
-  do {
-    done = syscall(__NR_io_uring_enter, ring.fd, 1, 0, 0, nullptr, 0);
-  } while (done < 0 && errno == EINTR);
-  return done == 1;
+// Every write retired and the ring freed: from here on writes are plain.
+void drainRing() {
+  while (pipeline.count > 0) retireOldest();
+  if (pipeline.mode == Mode::ring) ringOps.tearDown();
+  pipeline.mode = Mode::plain;
 }
 
-// Results by write: completions may come in any order.
-long results[writesInFlight];
-bool resultIn[writesInFlight];
-
-void reapOne() {
-  for (;;) {
-    unsigned head = *ring.cqHead;
-    if (head != __atomic_load_n(ring.cqTail, __ATOMIC_ACQUIRE)) {
-      const io_uring_cqe& cqe = ring.cqes[head & *ring.cqMask];
-      results[cqe.user_data] = cqe.res;
-      resultIn[cqe.user_data] = true;
-      __atomic_store_n(ring.cqHead, head + 1, __ATOMIC_RELEASE);
-      return;
-    }
-    long waited = syscall(__NR_io_uring_enter, ring.fd, 0, 1, IORING_ENTER_GETEVENTS, nullptr, 0);
-    if (waited < 0 && errno != EINTR) {
-      // The ring failed: mark what is under way as failed.
-      for (int i = 0; i < writesInFlight; ++i) {
-        if (!resultIn[i]) {
-          results[i] = -EIO;
-          resultIn[i] = true;
-        }
-      }
-      return;
-    }
-  }
+// Plain writes go on at the file's position: it is set to the end of the writes retired.
+void leaveRing() {
+  drainRing();
+  if (pipeline.failure != dos::ok) return;
+  const int error = ringOps.setPosition(pipeline.handle, pipeline.next);
+  if (error < 0) noteFailure(dosErrorFromErrno(-error, IoKind::write), pipeline.next);
 }
 
-void noteFailure(DosError error, off_t length) {
-  if (writes.failure == dos::ok || length < writes.keptLength) {
-    if (writes.failure == dos::ok) writes.failure = error;
-    writes.keptLength = length;
-  }
+// After a failure: once nothing in flight can land any more, the file is cut to the bytes that
+// preceded the failing write. A cut that fails is the failure reported: the file may then hold
+// bytes of later writes.
+DosError settleFailure() {
+  drainRing();
+  int error = ringOps.cut(pipeline.handle, pipeline.kept);
+  if (error == 0) error = ringOps.setPosition(pipeline.handle, pipeline.kept);
+  if (error < 0) pipeline.failure = dosErrorFromErrno(-error, IoKind::write);
+  pipeline.mode = Mode::failed;
+  return pipeline.failure;
 }
 
-// Waits for the oldest write; a short one has its rest written the plain way, which tells why
-// it stops.
-void finishOldest() {
-  const int slot = writes.oldest;
-  const Write& write = writes.queue[slot];
-  while (!resultIn[slot]) reapOne();
-  resultIn[slot] = false;
-  long result = results[slot];
-  writes.oldest = (writes.oldest + 1) % writesInFlight;
-  --writes.count;
-  if (result < 0) {
-    noteFailure(dosErrorFromErrno(static_cast<int>(-result), IoKind::write), write.offset);
-    return;
+// The first hand-over chooses the way: the ring for a file with a position, else plain writes.
+DosError startWriting(FileHandle handle) {
+  pipeline.handle = handle;
+  const int64_t at = ringOps.position(handle);
+  if (at == -ESPIPE) {
+    pipeline.mode = Mode::plain;  // a pipe or a terminal has no offsets to write at
+    return dos::ok;
   }
-  auto done = static_cast<uint32_t>(result);
-  while (done < write.size) {
-    ssize_t n = pwrite(writes.handle, write.data + done, write.size - done, write.offset + done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      noteFailure(n < 0 ? dosErrorFromErrno(errno, IoKind::write) : dos::diskWriteError,
-                  write.offset + static_cast<off_t>(done));
-      return;
-    }
-    done += static_cast<uint32_t>(n);
+  if (at < 0) {
+    pipeline.failure = dosErrorFromErrno(static_cast<int>(-at), IoKind::write);
+    pipeline.mode = Mode::failed;  // nothing was handed over: the file stays as it is
+    return pipeline.failure;
   }
+  pipeline.next = at;
+  pipeline.mode = ringOps.setUp() ? Mode::ring : Mode::plain;
+  return dos::ok;
 }
 
 }  // namespace
@@ -202,52 +220,28 @@ DosError writeAll(int fd, const char* data, uint32_t size) {
   return dos::ok;
 }
 
-void useSynchronousWrites() {
-  ring.tried = true;
-  ring.usable = false;
-}
-
 DosError beginWritePosix(FileHandle handle, const char* data, uint32_t size) {
-  if (!ring.tried) {
-    ring.tried = true;
-    ring.usable = setUpRing();
+  if (pipeline.mode == Mode::untried) {
+    const DosError error = startWriting(handle);
+    if (error != dos::ok) return error;
   }
-  if (writes.failure != dos::ok) return writes.failure;
-  if (!ring.usable) return writeAll(handle, data, size);
-  if (writes.count == 0) {
-    writes.handle = handle;
-    writes.next = lseek(handle, 0, SEEK_CUR);
-    if (writes.next < 0) return writeAll(handle, data, size);  // no offsets here: the plain way
-  }
-  if (writes.count == writesInFlight) {
-    finishOldest();
-    if (writes.failure != dos::ok) return writes.failure;
-  }
-  const int slot = (writes.oldest + writes.count) % writesInFlight;
-  writes.queue[slot] = Write{data, size, writes.next};
-  if (!submit(writes.queue[slot], static_cast<uint64_t>(slot))) {
-    // Not taken: this one the plain way, after those under way.
-    while (writes.count > 0) finishOldest();
-    if (writes.failure != dos::ok) return writes.failure;
-    lseek(handle, writes.next, SEEK_SET);
-    return writeAll(handle, data, size);
-  }
-  writes.next += size;
-  ++writes.count;
-  return dos::ok;
+  if (pipeline.mode == Mode::failed) return pipeline.failure;
+  if (pipeline.mode == Mode::plain) return writeAll(handle, data, size);
+  if (pipeline.count == writesInFlight) retireOldest();  // the ring may be left while waiting
+  const bool ringGoesOn = pipeline.mode == Mode::ring && pipeline.failure == dos::ok;
+  if (ringGoesOn && submit(data, size)) return dos::ok;
+  if (pipeline.failure == dos::ok) leaveRing();
+  if (pipeline.failure != dos::ok) return settleFailure();
+  return writeAll(handle, data, size);
 }
 
 DosError finishWritePosix() {
-  if (writes.count == 0 && writes.failure == dos::ok) return dos::ok;
-  while (writes.count > 0) finishOldest();
-  if (writes.failure != dos::ok) {
-    // Nothing after the failing write stays: the file ends where the failure began.
-    (void)!ftruncate(writes.handle, writes.keptLength);
-    lseek(writes.handle, writes.keptLength, SEEK_SET);
-    DosError failure = writes.failure;
-    return failure;
-  }
-  lseek(writes.handle, writes.next, SEEK_SET);
+  if (pipeline.mode == Mode::failed) return pipeline.failure;
+  if (pipeline.mode != Mode::ring) return dos::ok;
+  while (pipeline.count > 0 && pipeline.failure == dos::ok) retireOldest();
+  if (pipeline.failure == dos::ok) leaveRing();
+  if (pipeline.failure != dos::ok) return settleFailure();
+  pipeline.mode = Mode::untried;  // a later hand-over starts afresh
   return dos::ok;
 }
 

@@ -7,7 +7,7 @@ namespace vornel {
 DosError dosErrorFromErrno(int posixError, IoKind kind) {
   switch (posixError) {
     case ENOENT:
-      return dos::fileNotFound;
+      return kind == IoKind::create ? dos::pathNotFound : dos::fileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
@@ -35,6 +35,7 @@ DosError dosErrorFromErrno(int posixError, IoKind kind) {
   }
   switch (kind) {
     case IoKind::open:
+    case IoKind::create:
       return dos::invalidAccess;
     case IoKind::read:
       return dos::diskReadError;

@@ -66,8 +66,9 @@ extern PlatformOps platform;
 PlatformOps posixPlatform();
 
 // Makes standard input, output and error safe to rely on: a closed one is filled with a
-// read-only /dev/null, so files opened later never take those numbers and writes to a
-// closed standard output fail with invalid handle. Ignores SIGPIPE and SIGXFSZ, so a closed
+// handle that is never vornel.out (a read-only /dev/null, the root folder or a pipe's reading
+// end), so files opened later never take those numbers and writes to a closed standard output
+// fail with invalid handle. Ignores SIGPIPE and SIGXFSZ, so a closed
 // pipe or a file-size limit is an error number, not a signal.
 void preparePlatform();
 

@@ -22,7 +22,12 @@ DosError openReadPosix(const char* name, FileHandle* handle) {
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return dosErrorFromErrno(errno, IoKind::open);
   struct stat info;
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (fstat(fd, &info) != 0) {
+    const int error = errno;
+    close(fd);
+    return dosErrorFromErrno(error, IoKind::open);
+  }
+  if (S_ISDIR(info.st_mode)) {
     // DOS cannot open a folder as a file: the open itself is refused.
     close(fd);
     return dos::accessDenied;
@@ -36,7 +41,7 @@ DosError createWritePosix(const char* name, FileHandle* handle) {
   do {
     fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return dosErrorFromErrno(errno, IoKind::open);
+  if (fd < 0) return dosErrorFromErrno(errno, IoKind::create);
   *handle = fd;
   return dos::ok;
 }
@@ -109,16 +114,38 @@ PlatformOps posixPlatform() {
 
 PlatformOps platform = posixPlatform();
 
-void preparePlatform() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
-      int filler = open("/dev/null", O_RDONLY);
-      if (filler >= 0 && filler != fd) {
-        dup2(filler, fd);
-        close(filler);
-      }
-    }
+namespace {
+
+// A handle that can never become vornel.out and on which a write fails with EBADF: a read-only
+// /dev/null, else the root folder (a bare chroot may have no /dev), else a pipe's reading end.
+int openFiller() {
+  int filler = open("/dev/null", O_RDONLY);
+  if (filler < 0) filler = open("/", O_RDONLY | O_DIRECTORY);
+  if (filler < 0) {
+    int ends[2];
+    if (pipe(ends) != 0) return -1;
+    close(ends[1]);
+    filler = ends[0];
   }
+  return filler;
+}
+
+bool isClosed(int fd) {
+  return fcntl(fd, F_GETFD) < 0 && errno == EBADF;
+}
+
+}  // namespace
+
+void preparePlatform() {
+  // A filler opened while a standard handle is closed takes the lowest closed number itself;
+  // the others get copies of it.
+  int filler = -1;
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (!isClosed(fd)) continue;
+    if (filler < 0) filler = openFiller();
+    if (filler >= 0 && filler != fd) dup2(filler, fd);
+  }
+  if (filler > 2) close(filler);
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);  // a file-size limit is a write error, not the end of the process
   (void)platform.stackLowLimit();

@@ -68,14 +68,10 @@ vornel::DosError writeConsole(const char* data, uint32_t size) {
 }
 
 void endProcess(int status) {
-  int fd = open("calls.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::string text;
   for (int c : counts.calls) text += std::to_string(c) + " ";
   text += std::to_string(counts.bytesWritten) + "\n";
-  if (fd >= 0) {
-    (void)!write(fd, text.data(), text.size());
-    close(fd);
-  }
+  leaveText("calls.txt", text);
   real.endProcess(status);
 }
 
@@ -96,6 +92,13 @@ void installFaults(Fault fault) {
   vornel::platform.closeFile = closeFile;
   vornel::platform.writeConsole = writeConsole;
   vornel::platform.endProcess = endProcess;
+}
+
+void leaveText(const char* name, const std::string& text) {
+  const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return;
+  (void)!write(fd, text.data(), text.size());
+  close(fd);
 }
 
 CallCounts readCallCounts(const char* folder) {

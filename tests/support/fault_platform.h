@@ -3,6 +3,7 @@
 // instead. What was counted is left in "calls.txt" when the process ends.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -23,6 +24,9 @@ struct CallCounts {
   int calls[static_cast<int>(Op::count)] = {};
   uint64_t bytesWritten = 0;  // handed to the file by writes that succeeded
 };
+
+// Writes `text` to the file `name` from a process about to end (no stream to flush).
+void leaveText(const char* name, const std::string& text);
 
 // Reads what the wrapper left in a folder.
 CallCounts readCallCounts(const char* folder);

@@ -87,6 +87,7 @@ RunResult runInChild(const ScratchFolder& folder, const std::function<void()>& s
     close(console);
     close(errors);
     if (chdir(folder.path().c_str()) != 0) _exit(250);
+    alarm(60);  // a run that hangs ends by a signal, which the tests report
     std::memset(&vornel::state, 0, sizeof vornel::state);  // as at a program's start
     vornel::platform = vornel::posixPlatform();
     vornel::preparePlatform();
@@ -105,13 +106,13 @@ RunResult runWithInput(const ScratchFolder& folder, const std::optional<std::str
 }
 
 RunResult runBinary(const ScratchFolder& folder, const std::string& shellPrefix,
-                    const std::string& redirections) {
+                    const std::string& redirections, const std::string& launcher) {
   const std::string consolePath = folder.path() + ".console";
   const std::string errorPath = folder.path() + ".errors";
   // The prefix (a ulimit, say) applies to the program alone, not to the tools around it.
   std::string script = "cd '" + folder.path() + "' && exec timeout -s KILL 120 sh -c '" +
-                       shellPrefix + " exec \"$0\"' " + VORNEL_BINARY + " >'" + consolePath +
-                       "' 2>'" + errorPath + "' " + redirections;
+                       shellPrefix + " exec " + launcher + " \"$0\"' " + VORNEL_BINARY + " >'" +
+                       consolePath + "' 2>'" + errorPath + "' " + redirections;
   pid_t child = fork();
   if (child == 0) {
     // A user's shell hands the program only the three standard handles.

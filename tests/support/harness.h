@@ -33,6 +33,7 @@ class ScratchFolder {
 };
 
 // Runs the program's run in a forked child inside `folder`; `setup` runs in the child first.
+// A child still running after a minute is ended by SIGALRM: a hang fails, never sticks.
 RunResult runInChild(const ScratchFolder& folder, const std::function<void()>& setup = {});
 
 // Writes vornel.in (unless `input` is empty) and runs the program in a child.
@@ -40,9 +41,10 @@ RunResult runWithInput(const ScratchFolder& folder, const std::optional<std::str
                        const std::function<void()>& setup = {});
 
 // Runs the built binary in `folder` under a time limit: `shellPrefix` (shell commands ending in
-// ";") runs just before it, `redirections` are applied after standard output and error.
+// ";") runs just before it, `redirections` are applied after standard output and error, and
+// `launcher` (strace and its options, say) runs the binary.
 RunResult runBinary(const ScratchFolder& folder, const std::string& shellPrefix = "",
-                    const std::string& redirections = "");
+                    const std::string& redirections = "", const std::string& launcher = "");
 
 std::string slurp(const std::string& path);
 

@@ -1,0 +1,238 @@
+// System calls of the built program failed from outside by strace's fault injection: the ring's
+// set-up and submissions, the file-position calls, fstat, plain writes, and a file-size limit at
+// a buffer's boundary. Each case: its report, its status and the exact bytes of vornel.out.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+using testing_support::referenceListing;
+using testing_support::runBinary;
+using testing_support::RunResult;
+using testing_support::ScratchFolder;
+
+constexpr int listingN = 13;
+
+bool straceWorks() {
+  return std::system("strace -qq -o /dev/null true >/dev/null 2>&1") == 0;
+}
+
+// The sizes of the plain writes to vornel.out of a run without the ring: the count line, then
+// one per buffer handed over, then the last part at the close.
+std::vector<uint64_t> plainWriteSizes() {
+  ScratchFolder folder;
+  folder.write("vornel.in", std::to_string(listingN));
+  const std::string log = folder.file("strace.log");
+  RunResult result = runBinary(folder, "", "",
+                               "strace -qq -o '" + log +
+                                   "' -e trace=openat,write,io_uring_setup"
+                                   " -e inject=io_uring_setup:error=ENOSYS");
+  EXPECT_EQ(result.status, 0);
+  std::vector<uint64_t> sizes;
+  std::ifstream in(log);
+  const std::regex opened(R"(^openat\(.*"vornel\.out".*\) = (\d+)$)");
+  const std::regex written(R"(^write\((\d+), .*\) += (\d+)$)");
+  std::string line, handle = "none";
+  std::smatch match;
+  while (std::getline(in, line)) {
+    if (std::regex_match(line, match, opened)) handle = match[1];
+    if (std::regex_match(line, match, written) && match[1] == handle) {
+      sizes.push_back(std::stoull(match[2]));
+    }
+  }
+  return sizes;
+}
+
+// Where a file stops, by the writes to it of a run without the ring.
+enum class Kept {
+  everything,
+  none,        // no vornel.out at all
+  empty,       // created, nothing in it
+  writes,      // the first `count` plain writes
+  allButLast,  // every write but the last part at the close
+  limit,       // exactly the file-size limit
+};
+
+struct SyscallCase {
+  const char* name;
+  const char* strace;  // strace options; FOLDER stands for the run's folder
+  int status;
+  const char* location;  // of the report; nullptr for a run that succeeds
+  Kept kept;
+  int count = 0;  // Kept::writes: how many; the file-size limit: bytes past the first buffer
+};
+
+std::string expand(std::string text, const std::string& folder) {
+  for (size_t at; (at = text.find("FOLDER")) != std::string::npos;) text.replace(at, 6, folder);
+  return text;
+}
+
+const SyscallCase cases[] = {
+    {"ring set-up: no system call", "-e inject=io_uring_setup:error=ENOSYS", 0, nullptr,
+     Kept::everything},
+    {"ring set-up: not permitted", "-e inject=io_uring_setup:error=EPERM", 0, nullptr,
+     Kept::everything},
+    {"ring set-up: no memory", "-e inject=io_uring_setup:error=ENOMEM", 0, nullptr,
+     Kept::everything},
+    {"submission 1 busy", "-e inject=io_uring_enter:error=EAGAIN:when=1", 0, nullptr,
+     Kept::everything},
+    {"submission 2 busy", "-e inject=io_uring_enter:error=EAGAIN:when=2", 0, nullptr,
+     Kept::everything},
+    {"submission 3 busy", "-e inject=io_uring_enter:error=EAGAIN:when=3", 0, nullptr,
+     Kept::everything},
+    {"submission 1 overflow", "-e inject=io_uring_enter:error=EBUSY:when=1", 0, nullptr,
+     Kept::everything},
+    {"submission 2 overflow", "-e inject=io_uring_enter:error=EBUSY:when=2", 0, nullptr,
+     Kept::everything},
+    {"submission 3 overflow", "-e inject=io_uring_enter:error=EBUSY:when=3", 0, nullptr,
+     Kept::everything},
+    {"submission 1 no memory", "-e inject=io_uring_enter:error=ENOMEM:when=1", 0, nullptr,
+     Kept::everything},
+    {"submission 2 no memory", "-e inject=io_uring_enter:error=ENOMEM:when=2", 0, nullptr,
+     Kept::everything},
+    {"submission 3 no memory", "-e inject=io_uring_enter:error=ENOMEM:when=3", 0, nullptr,
+     Kept::everything},
+    {"submission 1 takes none", "-e inject=io_uring_enter:retval=0:when=1", 0, nullptr,
+     Kept::everything},
+    {"submission 2 takes none", "-e inject=io_uring_enter:retval=0:when=2", 0, nullptr,
+     Kept::everything},
+    {"submission 3 takes none", "-e inject=io_uring_enter:retval=0:when=3", 0, nullptr,
+     Kept::everything},
+    {"the ring busy from then on", "-e inject=io_uring_enter:error=EBUSY:when=2+", 0, nullptr,
+     Kept::everything},
+    {"every ring call interrupted", "-e inject=io_uring_enter:error=EINTR", 0, nullptr,
+     Kept::everything},
+    {"position of the first hand-over", "-e inject=lseek:error=EIO:when=1", 101, "0002:0005",
+     Kept::writes, 1},
+    {"position back at the close", "-e inject=lseek:error=EBADF:when=2", 6, "0001:0009",
+     Kept::allButLast},
+    {"fstat of vornel.in",
+     "-P FOLDER/vornel.in -e trace=newfstatat,fstat -e inject=newfstatat,fstat:error=EIO", 12,
+     "0001:0002", Kept::none},
+    {"count line: disk full",
+     "-P FOLDER/vornel.out -e trace=write -e inject=write:error=ENOSPC:when=1", 101, "0001:0005",
+     Kept::empty},
+    {"count line: disk error",
+     "-P FOLDER/vornel.out -e trace=write -e inject=write:error=EIO:when=1", 101, "0001:0005",
+     Kept::empty},
+    {"last part at the close: disk full",
+     "-P FOLDER/vornel.out -e trace=write -e inject=write:error=ENOSPC:when=2", 101, "0001:0009",
+     Kept::allButLast},
+    {"plain listing: first buffer, disk full",
+     "-e trace=write,io_uring_setup -e inject=io_uring_setup:error=ENOSYS "
+     "-e inject=write:error=ENOSPC:when=2",
+     101, "0002:0005", Kept::writes, 1},
+    {"plain listing: a middle buffer, disk error",
+     "-e trace=write,io_uring_setup -e inject=io_uring_setup:error=ENOSYS "
+     "-e inject=write:error=EIO:when=20",
+     101, "0002:0005", Kept::writes, 19},
+};
+
+void expectKept(const RunResult& result, Kept kept, int count,
+                const std::vector<uint64_t>& writes) {
+  const std::string& listing = referenceListing(listingN);
+  uint64_t size = 0;
+  switch (kept) {
+    case Kept::none:
+      EXPECT_FALSE(result.output.has_value());
+      return;
+    case Kept::everything:
+      size = listing.size();
+      break;
+    case Kept::empty:
+      size = 0;
+      break;
+    case Kept::writes:
+      for (int i = 0; i < count; ++i) size += writes[i];
+      break;
+    case Kept::allButLast:
+      size = listing.size() - writes.back();
+      break;
+    case Kept::limit:
+      size = writes[0] + writes[1] + count;
+      break;
+  }
+  ASSERT_TRUE(result.output.has_value());
+  EXPECT_EQ(result.output->size(), size);
+  EXPECT_TRUE(*result.output == listing.substr(0, size));
+}
+
+void expectReport(const RunResult& result, int status, const char* location) {
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.status, status) << result.diagnostics;
+  if (location == nullptr) {
+    EXPECT_EQ(result.diagnostics, "");
+    return;
+  }
+  char report[48];
+  std::snprintf(report, sizeof report, "Runtime error %03d at %s.\r\n", status, location);
+  const size_t at = result.console.find("Runtime");
+  ASSERT_NE(at, std::string::npos) << result.console;
+  EXPECT_EQ(result.console.substr(at), report);
+}
+
+class SystemCallFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!straceWorks()) GTEST_SKIP() << "strace cannot trace here";
+  }
+};
+
+TEST_F(SystemCallFaults, EveryCase) {
+  const std::vector<uint64_t> writes = plainWriteSizes();
+  ASSERT_GE(writes.size(), 21u);
+  for (const SyscallCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    folder.write("vornel.in", std::to_string(listingN));
+    // strace's -P wants a file that exists.
+    if (std::string(c.strace).find("vornel.out") != std::string::npos) {
+      folder.write("vornel.out", "");
+    }
+    const std::string launcher = "strace -f -qq -o /dev/null " + expand(c.strace, folder.path());
+    RunResult result = runBinary(folder, "", "", launcher);
+    expectReport(result, c.status, c.location);
+    expectKept(result, c.kept, c.count, writes);
+  }
+}
+
+TEST_F(SystemCallFaults, FileSizeLimitAtABufferBoundary) {
+  // The limit at the end of the first listing buffer and one byte either side: a write that
+  // stops short, one that stops exactly at the end of its buffer, and one that the limit meets
+  // at its first byte all leave exactly the bytes below the limit.
+  const std::vector<uint64_t> writes = plainWriteSizes();
+  const uint64_t boundary = writes[0] + writes[1];
+  for (int past : {-1, 0, 1}) {
+    SCOPED_TRACE(past);
+    ScratchFolder folder;
+    folder.write("vornel.in", std::to_string(listingN));
+    const std::string launcher = "prlimit --fsize=" + std::to_string(boundary + past);
+    RunResult result = runBinary(folder, "", "", launcher);
+    expectReport(result, 101, "0002:0005");
+    expectKept(result, Kept::limit, past, writes);
+  }
+}
+
+TEST_F(SystemCallFaults, ClosedStandardOutputWhereNoFillerFileOpens) {
+  // Neither /dev/null nor the root folder opens (a bare chroot): a closed standard output is
+  // still never taken by vornel.out, whose bytes are the listing's, and the time line fails.
+  ScratchFolder folder;
+  folder.write("vornel.in", std::to_string(listingN));
+  RunResult result = runBinary(folder, "", ">&-",
+                               "strace -f -qq -o /dev/null -P /dev/null -P / -e trace=openat "
+                               "-e inject=openat:error=ENOENT");
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.status, 6);
+  ASSERT_TRUE(result.output.has_value());
+  EXPECT_GT(result.output->size(), 7u);
+  EXPECT_TRUE(*result.output == referenceListing(listingN).substr(0, result.output->size()));
+}
+
+}  // namespace
