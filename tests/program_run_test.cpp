@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <string>
 
 #include "harness.h"
@@ -14,7 +14,16 @@ using testing_support::referenceListing;
 using testing_support::runBinary;
 using testing_support::ScratchFolder;
 
-const std::regex timeLine(R"( *-?[0-9]+\.[0-9]\r\n)");
+// Blanks, an optional minus, digits, a point, one digit, a line end.
+bool isTimeLine(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i < text.size() && text[i] == '-') ++i;
+  const size_t digits = i;
+  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+  return i > digits && text.size() == i + 4 && text[i] == '.' &&
+         std::isdigit(static_cast<unsigned char>(text[i + 1])) && text.substr(i + 2) == "\r\n";
+}
 
 TEST(ProgramRun, CountLineAndListingForEveryN) {
   for (int n = 3; n <= 13; ++n) {
@@ -22,7 +31,7 @@ TEST(ProgramRun, CountLineAndListingForEveryN) {
     folder.write("vornel.in", std::to_string(n) + "\r\n");
     auto result = runBinary(folder);
     EXPECT_EQ(result.status, 0) << "N=" << n;
-    EXPECT_TRUE(std::regex_match(result.console, timeLine)) << result.console;
+    EXPECT_TRUE(isTimeLine(result.console)) << result.console;
     EXPECT_TRUE(result.output == referenceListing(n)) << "N=" << n;
     EXPECT_EQ(result.diagnostics, "");
   }
