@@ -144,7 +144,8 @@ TEST(FaultInjection, StackRunningLowInTheSearch) {
   });
   EXPECT_EQ(result.status, 202);
   EXPECT_EQ(result.console, report(202, "0002:0004"));
-  EXPECT_EQ(result.diagnostics, "vornel: the selection search: stack overflow\n");
+  EXPECT_EQ(result.diagnostics,
+            "vornel: the selection search: stack overflow; raise the stack limit (ulimit -s)\n");
   EXPECT_EQ(result.output, std::string("58786\r\n"));
 }
 

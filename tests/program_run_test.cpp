@@ -10,6 +10,7 @@
 
 namespace {
 
+using testing_support::inFolder;
 using testing_support::referenceListing;
 using testing_support::runBinary;
 using testing_support::ScratchFolder;
@@ -55,34 +56,50 @@ struct ReportCase {
   const char* input;  // nullptr: no vornel.in
   int status;
   const char* report;
-  bool outputEmpty;  // else: no vornel.out at all
+  bool outputEmpty;      // else: no vornel.out at all
+  std::string sentence;  // on standard error, "{folder}" the run's folder
 };
 
-TEST(ProgramRun, Reports) {
+TEST(ProgramRun, ReportsAndTheirSentences) {
+  const std::string write = ": write a whole number from 3 to 18\n";
+  const std::string range = " in vornel.in is out of range" + write;
+  const std::string notNumber = " in vornel.in is not a whole number" + write;
+  const char* const readReport = "Runtime error 201 at 0001:0004.\r\n";
+  const char* const numberReport = "Runtime error 106 at 0001:0004.\r\n";
   const ReportCase cases[] = {
-      {"missing input", nullptr, 2, "Runtime error 002 at 0001:0002.\r\n", false},
-      {"letters", "abc\r\n", 106, "Runtime error 106 at 0001:0004.\r\n", true},
-      {"too large for 32 bits", "99999999999", 106, "Runtime error 106 at 0001:0004.\r\n", true},
-      {"empty file gives 0", "", 201, "Runtime error 201 at 0001:0004.\r\n", true},
-      {"zero", "0", 201, "Runtime error 201 at 0001:0004.\r\n", true},
-      {"one", "1", 201, "Runtime error 201 at 0001:0004.\r\n", true},
-      {"two", "2", 201, "Runtime error 201 at 0001:0004.\r\n", true},
-      {"nineteen", "19", 201, "Runtime error 201 at 0001:0004.\r\n", true},
-      {"negative", "-5", 201, "Runtime error 201 at 0001:0004.\r\n", true},
-      {"aliases 3 modulo 65536", "65539", 201, "Runtime error 201 at 0001:0004.\r\n", true},
-      {"largest 32-bit", "$7FFFFFFF", 201, "Runtime error 201 at 0001:0004.\r\n", true},
+      {"missing input", nullptr, 2, "Runtime error 002 at 0001:0002.\r\n", false,
+       "vornel: cannot open vornel.in in {folder}: file not found; write N (3 to 18) into it\n"},
+      {"letters", "abc\r\n", 106, numberReport, true, "vornel: \"abc\"" + notNumber},
+      {"bytes beyond ASCII", "f\xC3\xBCnf", 106, numberReport, true,
+       "vornel: \"f\\xC3\\xBCnf\"" + notNumber},
+      {"a long token, cut at 32", "abcdefghijklmnopqrstuvwxyz0123456789", 106, numberReport, true,
+       "vornel: \"abcdefghijklmnopqrstuvwxyz012345...\"" + notNumber},
+      {"too large for 32 bits", "99999999999", 106, numberReport, true,
+       "vornel: N = 99999999999" + range},
+      {"too small for 32 bits", "-$80000001", 106, numberReport, true,
+       "vornel: N = -$80000001" + range},
+      {"empty file gives 0", "", 201, readReport, true,
+       "vornel: vornel.in holds no number: write a whole number from 3 to 18 into it\n"},
+      {"zero", "0", 201, readReport, true, "vornel: N = 0" + range},
+      {"one", "1", 201, readReport, true, "vornel: N = 1" + range},
+      {"two", "2", 201, readReport, true, "vornel: N = 2" + range},
+      {"nineteen", "19", 201, readReport, true, "vornel: N = 19" + range},
+      {"negative", "-5", 201, readReport, true, "vornel: N = -5" + range},
+      {"aliases 3 modulo 65536", "65539", 201, readReport, true, "vornel: N = 65539" + range},
+      {"largest 32-bit", "$7FFFFFFF", 201, readReport, true, "vornel: N = $7FFFFFFF" + range},
   };
   for (const ReportCase& c : cases) {
+    SCOPED_TRACE(c.name);
     ScratchFolder folder;
     if (c.input != nullptr) folder.write("vornel.in", c.input);
     auto result = runBinary(folder);
-    EXPECT_EQ(result.status, c.status) << c.name;
-    EXPECT_EQ(result.console, c.report) << c.name;
-    EXPECT_NE(result.diagnostics.find("vornel: "), std::string::npos) << c.name;
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.console, c.report);
+    EXPECT_EQ(result.diagnostics, inFolder(c.sentence, folder.path()));
     if (c.outputEmpty) {
-      EXPECT_EQ(result.output, std::string()) << c.name;
+      EXPECT_EQ(result.output, std::string());
     } else {
-      EXPECT_FALSE(result.output.has_value()) << c.name;
+      EXPECT_FALSE(result.output.has_value());
     }
   }
 }
@@ -93,7 +110,6 @@ TEST(ProgramRun, MissingInputLeavesAnOldOutputUntouched) {
   auto result = runBinary(folder);
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.output, "old contents\r\n");
-  EXPECT_EQ(result.diagnostics, "vornel: cannot open vornel.in: file not found\n");
 }
 
 TEST(ProgramRun, ReadingRulesEndToEnd) {

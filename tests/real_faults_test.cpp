@@ -11,6 +11,7 @@
 
 namespace {
 
+using testing_support::inFolder;
 using testing_support::referenceListing;
 using testing_support::runBinary;
 using testing_support::ScratchFolder;
@@ -23,26 +24,43 @@ struct RealFault {
   int status;
   const char* report;       // the console's last line; nullptr: the console is gone
   const char* outputAfter;  // "none", "empty", "old" or "any"
+  std::string sentence;     // on standard error; "{folder}" is the run's folder
 };
 
 TEST(RealFaults, EndToEnd) {
+  const std::string full =
+      ": disk write error; free space on the disk or raise the file size limit (ulimit -f)\n";
+  const std::string countLine = "vornel: cannot write the count line to vornel.out in {folder}";
+  const std::string listing = "vornel: cannot write the listing to vornel.out in {folder}";
+  const std::string timeLine = "vornel: cannot write the elapsed time to standard output";
   const RealFault cases[] = {
       {"output is a link to /dev/full", "ln -s /dev/full vornel.out", "", "", 101,
-       "Runtime error 101 at 0001:0005.\r\n", "any"},
+       "Runtime error 101 at 0001:0005.\r\n", "any", countLine + full},
       {"a folder named vornel.out", "mkdir vornel.out", "", "", 5,
-       "Runtime error 005 at 0001:0003.\r\n", "any"},
+       "Runtime error 005 at 0001:0003.\r\n", "any",
+       "vornel: cannot create vornel.out in {folder}: access denied; check that vornel.out is no "
+       "folder and that you may write it and its folder\n"},
       {"a folder named vornel.in", "rm vornel.in && mkdir vornel.in", "", "", 5,
-       "Runtime error 005 at 0001:0002.\r\n", "none"},
+       "Runtime error 005 at 0001:0002.\r\n", "none",
+       "vornel: cannot open vornel.in in {folder}: access denied; check that vornel.in is a file, "
+       "not a folder, and that you may read it\n"},
       {"no handle left for the output", "", "ulimit -n 4;", "", 4,
-       "Runtime error 004 at 0001:0003.\r\n", "none"},
+       "Runtime error 004 at 0001:0003.\r\n", "none",
+       "vornel: cannot create vornel.out in {folder}: too many open files; close some files or "
+       "raise the limit (ulimit -n)\n"},
       {"output a link into a missing folder", "ln -s missing/vornel.out vornel.out", "", "", 3,
-       "Runtime error 003 at 0001:0003.\r\n", "any"},
+       "Runtime error 003 at 0001:0003.\r\n", "any",
+       "vornel: cannot create vornel.out in {folder}: path not found; check that the folder "
+       "still exists and that no link on the way is broken\n"},
       {"missing input beside an old output", "rm vornel.in && printf old > vornel.out", "", "", 2,
-       "Runtime error 002 at 0001:0002.\r\n", "old"},
+       "Runtime error 002 at 0001:0002.\r\n", "old",
+       "vornel: cannot open vornel.in in {folder}: file not found; write N (3 to 18) into it\n"},
       {"file size limit inside the listing", "echo 13 > vornel.in", "ulimit -f 1024;", "", 101,
-       "Runtime error 101 at 0002:0005.\r\n", "prefix"},
-      {"standard output closed", "", "", ">&-", 6, nullptr, "any"},
-      {"standard output full", "", "", ">/dev/full", 101, nullptr, "any"},
+       "Runtime error 101 at 0002:0005.\r\n", "prefix", listing + full},
+      {"standard output closed", "", "", ">&-", 6, nullptr, "any",
+       "vornel: cannot write the elapsed time to standard output: invalid handle; run vornel with "
+       "standard output open\n"},
+      {"standard output full", "", "", ">/dev/full", 101, nullptr, "any", timeLine + full},
   };
   for (const RealFault& c : cases) {
     SCOPED_TRACE(c.name);
@@ -58,7 +76,7 @@ TEST(RealFaults, EndToEnd) {
     } else {
       EXPECT_EQ(result.console, "");
     }
-    EXPECT_EQ(result.diagnostics.rfind("vornel: ", 0), 0u) << result.diagnostics;
+    EXPECT_EQ(result.diagnostics, inFolder(c.sentence, folder.path()));
     const std::string after = c.outputAfter;
     struct stat info;
     const bool exists = lstat(folder.file("vornel.out").c_str(), &info) == 0;
@@ -108,11 +126,14 @@ TEST(StackGuard, SmallStacksCompleteOrReport202) {
     } else {
       ASSERT_EQ(result.status, 202);
       if (result.console == "Runtime error 202 at 0002:0004.\r\n") {
-        EXPECT_EQ(result.diagnostics, "vornel: the selection search: stack overflow\n");
+        EXPECT_EQ(
+            result.diagnostics,
+            "vornel: the selection search: stack overflow; raise the stack limit (ulimit -s)\n");
       } else {
         EXPECT_EQ(result.console, "Runtime error 202 at 0002:0005.\r\n");
         EXPECT_EQ(result.diagnostics,
-                  "vornel: cannot write the listing to vornel.out: stack overflow\n");
+                  "vornel: cannot write the listing to vornel.out: stack overflow; raise the stack "
+                  "limit (ulimit -s)\n");
       }
     }
   }

@@ -4,6 +4,7 @@
 
 #include "counting/count.h"
 #include "driver/apex_passes.h"
+#include "driver/input_sentences.h"
 #include "driver/progress.h"
 #include "driver/read_number.h"
 #include "enumeration/enum_state.h"
@@ -45,13 +46,21 @@ void runProgram() {
   const uint32_t startTicks = platform.tickCount();
 
   FileHandle input = -1;
-  check(platform.openRead("vornel.in", &input), locOpenInput);
+  const DosError opened = platform.openRead("vornel.in", &input);
+  if (opened == dos::fileNotFound) explainMissingInput();
+  check(opened, locOpenInput);
   check(outputCreate(state.outputFile, "vornel.out"), locCreateOutput);
 
   int32_t value = 0;
-  check(readVertexCount(input, &value), locReadInput);
+  Token token{};
+  const DosError read = readVertexCount(input, &value, &token);
+  if (read == dos::invalidNumber) explainVertexCount(token);
+  check(read, locReadInput);
   // Outside 3 .. 18 the count overflows, the work list overflows or the count never ends.
-  if (value < minVertexCount || value > maxVertexCount) fatalError(dos::rangeCheck, locReadInput);
+  if (value < minVertexCount || value > maxVertexCount) {
+    explainVertexCount(token);
+    fatalError(dos::rangeCheck, locReadInput);
+  }
   state.vertexCount = static_cast<uint16_t>(value);
 
   const int32_t count = countTriangulations(state.vertexCount);

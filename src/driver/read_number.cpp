@@ -40,42 +40,50 @@ int digitValue(char c, bool hex) {
 
 }  // namespace
 
-bool parseWholeNumber(const char* token, uint32_t length, int32_t* value) {
+NumberForm readWholeNumber(const char* token, uint32_t length, int32_t* value) {
   uint32_t i = 0;
   bool negative = false;
   if (i < length && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
   bool hex = i < length && token[i] == '$';
   if (hex) ++i;
-  if (i == length) return false;
+  if (i == length) return NumberForm::notANumber;
   const uint64_t limit = negative ? 0x80000000u : 0x7FFFFFFFu;
   uint64_t magnitude = 0;
+  bool fits = true;
   for (; i < length; ++i) {
     int digit = digitValue(token[i], hex);
-    if (digit < 0) return false;
-    magnitude = magnitude * (hex ? 16 : 10) + static_cast<uint64_t>(digit);
-    if (magnitude > limit) return false;
+    if (digit < 0) return NumberForm::notANumber;
+    // Once past the limit the value no longer matters, only whether the digits go on.
+    if (fits) magnitude = magnitude * (hex ? 16 : 10) + static_cast<uint64_t>(digit);
+    fits = fits && magnitude <= limit;
   }
+  if (!fits) return NumberForm::tooLarge;
   *value = negative ? static_cast<int32_t>(0 - magnitude) : static_cast<int32_t>(magnitude);
-  return true;
+  return NumberForm::whole;
 }
 
-DosError readVertexCount(FileHandle input, int32_t* value) {
+DosError readVertexCount(FileHandle input, int32_t* value, Token* token) {
   InputStream in{input, 0, 0, false, {}};
   DosError error = dos::ok;
   *value = 0;
+  if (token != nullptr) *token = Token{};
   int c = nextChar(in, error);
   while (c != endOfInput && c <= ' ' && c != endOfFileMark) c = nextChar(in, error);
   if (error != dos::ok) return error;
   if (c == endOfInput || c == endOfFileMark) return dos::ok;
 
-  char token[tokenLimit];
-  uint32_t length = 0;
+  Token read{};
   while (c != endOfInput && c > ' ') {
-    if (length < tokenLimit) token[length++] = static_cast<char>(c);
+    if (read.length < tokenLimit) {
+      read.text[read.length++] = static_cast<char>(c);
+    } else {
+      read.cut = true;
+    }
     c = nextChar(in, error);
   }
+  if (token != nullptr) *token = read;
   if (error != dos::ok) return error;
-  if (!parseWholeNumber(token, length, value)) {
+  if (!parseWholeNumber(read.text, read.length, value)) {
     *value = 0;
     return dos::invalidNumber;
   }

@@ -4,10 +4,17 @@
 #include <cstring>
 
 namespace vornel {
+
+void (*beforeFailureReport)() = nullptr;
+
 namespace {
+
+FailureDetail detail{};
 
 const char* stepText(uint32_t location) {
   switch (location) {
+    case locOptionText:
+      return "cannot write to standard output";
     case locOpenInput:
       return "cannot open vornel.in";
     case locCreateOutput:
@@ -31,6 +38,11 @@ const char* stepText(uint32_t location) {
   }
 }
 
+// The steps on a file of the current folder, whose sentence names the folder.
+bool stepOnAFile(uint32_t location) {
+  return location != locOptionText && location != locTimeLine && location != locSearch;
+}
+
 const char* errorText(uint16_t code) {
   switch (code) {
     case dos::fileNotFound:
@@ -52,13 +64,41 @@ const char* errorText(uint16_t code) {
     case dos::diskWriteError:
       return "disk write error";
     case dos::invalidNumber:
-      return "the first token is not a whole number of 32 bits";
+      return "not a whole number";
     case dos::rangeCheck:
-      return "N must be from 3 to 18";
+      return "out of range";
     case dos::stackOverflow:
       return "stack overflow";
     default:
       return "error";
+  }
+}
+
+// What to do about an error at a step.
+const char* adviceText(uint16_t code, uint32_t location) {
+  switch (code) {
+    case dos::fileNotFound:
+    case dos::pathNotFound:
+      return "check that the folder still exists and that no link on the way is broken";
+    case dos::tooManyOpenFiles:
+      return "close some files or raise the limit (ulimit -n)";
+    case dos::accessDenied:
+      return location == locOpenInput
+                 ? "check that vornel.in is a file, not a folder, and that you may read it"
+                 : "check that vornel.out is no folder and that you may write it and its folder";
+    case dos::invalidHandle:
+      return "run vornel with standard output open";
+    case dos::notEnoughMemory:
+      return "free some memory and run vornel again";
+    case dos::invalidAccess:
+    case dos::diskReadError:
+      return "check the file and the disk it is on";
+    case dos::diskWriteError:
+      return "free space on the disk or raise the file size limit (ulimit -f)";
+    case dos::stackOverflow:
+      return "raise the stack limit (ulimit -s)";
+    default:
+      return nullptr;
   }
 }
 
@@ -68,7 +108,43 @@ void append(char* out, uint32_t& length, const char* text) {
   length += n;
 }
 
+// Room for the longest folder path and the texts around it; static, since fatalError may run
+// with little stack left.
+char folder[4096];
+char sentence[sizeof folder + 512];
+
+uint32_t formatSentence(uint16_t code, uint32_t location) {
+  uint32_t n = 0;
+  append(sentence, n, "vornel: ");
+  if (detail.sentence != nullptr) {
+    append(sentence, n, detail.sentence);
+  } else {
+    append(sentence, n, stepText(location));
+    const uint32_t folderLength = stepOnAFile(location) && code != dos::stackOverflow
+                                      ? platform.currentFolder(folder, sizeof folder)
+                                      : 0;
+    if (folderLength > 0) {
+      append(sentence, n, " in ");
+      std::memcpy(sentence + n, folder, folderLength);
+      n += folderLength;
+    }
+    append(sentence, n, ": ");
+    append(sentence, n, errorText(code));
+    const char* advice = detail.advice != nullptr ? detail.advice : adviceText(code, location);
+    if (advice != nullptr) {
+      append(sentence, n, "; ");
+      append(sentence, n, advice);
+    }
+  }
+  append(sentence, n, "\n");
+  return n;
+}
+
 }  // namespace
+
+void setFailureDetail(FailureDetail failureDetail) {
+  detail = failureDetail;
+}
 
 uint32_t formatErrorReport(char* out, uint16_t code, uint32_t location) {
   static const char hex[] = "0123456789ABCDEF";
@@ -88,6 +164,7 @@ uint32_t formatErrorReport(char* out, uint16_t code, uint32_t location) {
 }
 
 void fatalError(uint16_t code, uint32_t location) {
+  if (beforeFailureReport != nullptr) beforeFailureReport();
   // A buffer already handed to the file is let finish, so the file holds a definite part of
   // the text; what is still buffered is not written.
   (void)platform.finishWrite();
@@ -95,14 +172,7 @@ void fatalError(uint16_t code, uint32_t location) {
   uint32_t length = formatErrorReport(report, code, location);
   // A failing console is not reported again: the diagnostic and the status still tell.
   (void)platform.writeConsole(report, length);
-  char sentence[160];
-  uint32_t n = 0;
-  append(sentence, n, "vornel: ");
-  append(sentence, n, stepText(location));
-  append(sentence, n, ": ");
-  append(sentence, n, errorText(code));
-  append(sentence, n, "\n");
-  platform.writeDiagnostic(sentence, n);
+  platform.writeDiagnostic(sentence, formatSentence(code, location));
   platform.endProcess(code % 256);
   std::_Exit(code % 256);  // an end-of-process service that returned
 }

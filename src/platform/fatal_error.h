@@ -9,6 +9,7 @@ namespace vornel {
 
 // A failing step: subsystem in the high 16 bits, step in the low 16 bits, printed as SSSS:TTTT.
 enum Location : uint32_t {
+  locOptionText = 0x00010001,
   locOpenInput = 0x00010002,
   locCreateOutput = 0x00010003,
   locReadInput = 0x00010004,
@@ -22,6 +23,19 @@ enum Location : uint32_t {
 
 // "Runtime error NNN at SSSS:TTTT." and a line end; returns its length (at most 40).
 uint32_t formatErrorReport(char* out, uint16_t code, uint32_t location);
+
+// What a caller that knows more than the step and the error number (the value read, what to
+// write instead) sets just before fatalError; the texts must outlive the call. `sentence`
+// replaces the whole sentence on standard error, `advice` only what it says to do.
+struct FailureDetail {
+  const char* sentence;
+  const char* advice;
+};
+void setFailureDetail(FailureDetail detail);
+
+// Called first by fatalError, so that a line drawn on the terminal (the progress line) is gone
+// before the report; null when there is none.
+extern void (*beforeFailureReport)();
 
 [[noreturn]] void fatalError(uint16_t code, uint32_t location);
 

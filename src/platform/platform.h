@@ -57,6 +57,10 @@ struct PlatformOps {
   uintptr_t (*stackLowLimit)();
   // Never returns.
   void (*endProcess)(int status);
+  // The columns of the terminal on standard error; 0 when unknown.
+  uint32_t (*diagnosticWidth)();
+  // The current folder's path into `out` (at most `size` bytes, no end mark); 0 when unknown.
+  uint32_t (*currentFolder)(char* out, uint32_t size);
 };
 
 // The table in use. Starts as the POSIX implementation.

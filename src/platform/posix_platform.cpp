@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -98,6 +99,19 @@ uintptr_t stackLowLimitPosix() {
   return low;
 }
 
+uint32_t diagnosticWidthPosix() {
+  winsize size{};
+  if (ioctl(2, TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
+}
+
+uint32_t currentFolderPosix(char* out, uint32_t size) {
+  if (getcwd(out, size) == nullptr) return 0;  // removed, or longer than `size`
+  uint32_t length = 0;
+  while (length < size && out[length] != 0) ++length;
+  return length;
+}
+
 [[noreturn]] void endProcessPosix(int status) {
   _exit(status);
 }
@@ -106,10 +120,10 @@ uintptr_t stackLowLimitPosix() {
 
 PlatformOps posixPlatform() {
   return PlatformOps{
-      openReadPosix,        createWritePosix,          readFilePosix,  writeAll,
-      beginWritePosix,      finishWritePosix,          closeFilePosix, writeConsolePosix,
-      writeDiagnosticPosix, diagnosticIsTerminalPosix, tickCountPosix, stackLowLimitPosix,
-      endProcessPosix};
+      openReadPosix,        createWritePosix,          readFilePosix,     writeAll,
+      beginWritePosix,      finishWritePosix,          closeFilePosix,    writeConsolePosix,
+      writeDiagnosticPosix, diagnosticIsTerminalPosix, tickCountPosix,    stackLowLimitPosix,
+      endProcessPosix,      diagnosticWidthPosix,      currentFolderPosix};
 }
 
 PlatformOps platform = posixPlatform();
@@ -148,7 +162,6 @@ void preparePlatform() {
   if (filler > 2) close(filler);
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);  // a file-size limit is a write error, not the end of the process
-  (void)platform.stackLowLimit();
 }
 
 }  // namespace vornel

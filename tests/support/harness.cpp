@@ -106,13 +106,15 @@ RunResult runWithInput(const ScratchFolder& folder, const std::optional<std::str
 }
 
 RunResult runBinary(const ScratchFolder& folder, const std::string& shellPrefix,
-                    const std::string& redirections, const std::string& launcher) {
+                    const std::string& redirections, const std::string& arguments,
+                    const std::string& launcher) {
   const std::string consolePath = folder.path() + ".console";
   const std::string errorPath = folder.path() + ".errors";
   // The prefix (a ulimit, say) applies to the program alone, not to the tools around it.
   std::string script = "cd '" + folder.path() + "' && exec timeout -s KILL 120 sh -c '" +
-                       shellPrefix + " exec " + launcher + " \"$0\"' " + VORNEL_BINARY + " >'" +
-                       consolePath + "' 2>'" + errorPath + "' " + redirections;
+                       shellPrefix + " exec " + launcher + " \"$0\" \"$@\"' " + VORNEL_BINARY +
+                       " " + arguments + " >'" + consolePath + "' 2>'" + errorPath + "' " +
+                       redirections;
   pid_t child = fork();
   if (child == 0) {
     // A user's shell hands the program only the three standard handles.
@@ -123,6 +125,16 @@ RunResult runBinary(const ScratchFolder& folder, const std::string& shellPrefix,
   int waitStatus = 0;
   waitpid(child, &waitStatus, 0);
   return collect(folder, waitStatus, consolePath, errorPath);
+}
+
+std::string inFolder(const std::string& text, const std::string& folder) {
+  std::string result = text;
+  const std::string mark = "{folder}";
+  for (size_t at = result.find(mark); at != std::string::npos; at = result.find(mark, at)) {
+    result.replace(at, mark.size(), folder);
+    at += folder.size();
+  }
+  return result;
 }
 
 const std::string& referenceListing(int n) {

@@ -42,11 +42,16 @@ RunResult runWithInput(const ScratchFolder& folder, const std::optional<std::str
 
 // Runs the built binary in `folder` under a time limit: `shellPrefix` (shell commands ending in
 // ";") runs just before it, `redirections` are applied after standard output and error, and
-// `launcher` (strace and its options, say) runs the binary.
+// `arguments` (shell words) are its command line and `launcher` (strace and its options, say)
+// runs it.
 RunResult runBinary(const ScratchFolder& folder, const std::string& shellPrefix = "",
-                    const std::string& redirections = "", const std::string& launcher = "");
+                    const std::string& redirections = "", const std::string& arguments = "",
+                    const std::string& launcher = "");
 
 std::string slurp(const std::string& path);
+
+// `text` with each "{folder}" replaced by `folder`: the sentences name the run's folder.
+std::string inFolder(const std::string& text, const std::string& folder);
 
 // The listing the literal algorithm gives, count line included.
 const std::string& referenceListing(int n);
