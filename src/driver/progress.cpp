@@ -2,14 +2,16 @@
 
 #include <cstring>
 
-#include "enumeration/text.h"
-#include "platform/platform.h"
+#include "driver/sentence.h"
+#include "platform/fatal_error.h"
 
 namespace vornel {
 namespace {
 
 constexpr int32_t ticksBeforeShowing = 19;  // about a second
 constexpr int32_t ticksBetweenUpdates = 4;
+constexpr uint32_t unknownWidth = 80;
+constexpr uint32_t millisecondsPerTick = 55;
 
 struct Progress {
   bool enabled;
@@ -17,16 +19,110 @@ struct Progress {
   int32_t total;
   uint32_t startTicks;
   uint32_t lastTicks;
-  uint32_t width;  // of the longest line shown, for erasing
+  uint32_t length;  // of the line on the terminal, for covering it
 } progress;
 
+// "41.2 M/s", "523 k/s" or "812/s": lines a second.
+void addRate(Sentence& line, uint64_t perSecond) {
+  if (perSecond >= 1000000) {
+    const auto tenths = static_cast<int32_t>(perSecond / 100000);
+    addNumber(line, tenths / 10);
+    addText(line, ".");
+    addNumber(line, tenths % 10);
+    addText(line, " M/s");
+  } else if (perSecond >= 1000) {
+    addNumber(line, static_cast<int32_t>(perSecond / 1000));
+    addText(line, " k/s");
+  } else {
+    addNumber(line, static_cast<int32_t>(perSecond));
+    addText(line, "/s");
+  }
+}
+
+// "12 s", "3 min 20 s" or "2 h 5 min".
+void addDuration(Sentence& line, uint64_t seconds) {
+  if (seconds >= 3600) {
+    addNumber(line, static_cast<int32_t>(seconds / 3600));
+    addText(line, " h ");
+    addNumber(line, static_cast<int32_t>(seconds / 60 % 60));
+    addText(line, " min");
+    return;
+  }
+  if (seconds >= 60) {
+    addNumber(line, static_cast<int32_t>(seconds / 60));
+    addText(line, " min ");
+  }
+  addNumber(line, static_cast<int32_t>(seconds % 60));
+  addText(line, " s");
+}
+
+// What a form of the line shows beside the percentage, longest form first.
+struct Form {
+  bool count;
+  bool total;
+  bool words;
+  bool rate;
+  bool timeLeft;
+};
+constexpr Form forms[] = {
+    {true, true, true, true, true},       // 1234 of 58786 triangulations written (2%), ...
+    {true, true, false, true, true},      // 1234 of 58786 (2%), 41.2 M/s, 12 s left
+    {true, false, false, true, true},     // 1234 (2%), 41.2 M/s, 12 s left
+    {false, false, false, false, true},   // 2%, 12 s left
+    {false, false, false, false, false},  // 2%
+};
+
+void buildLine(Sentence& line, const Form& form, uint64_t written, int32_t total,
+               uint64_t elapsedMs) {
+  line = Sentence{};
+  const uint64_t all = total > 0 ? static_cast<uint64_t>(total) : 0;
+  if (form.count) {
+    addNumber(line, static_cast<int32_t>(written));
+    if (form.total) {
+      addText(line, " of ");
+      addNumber(line, total);
+    }
+    addText(line, form.words ? " triangulations written (" : " (");
+  }
+  addNumber(line, static_cast<int32_t>(all > 0 ? written * 100 / all : 0));
+  addText(line, form.count ? "%)" : "%");
+  if (written == 0 || elapsedMs == 0) return;  // no rate yet
+  if (form.rate) {
+    addText(line, ", ");
+    addRate(line, written * 1000 / elapsedMs);
+  }
+  if (form.timeLeft) {
+    addText(line, ", ");
+    const uint64_t left = all > written ? all - written : 0;
+    addDuration(line, (left * elapsedMs + written * 1000 - 1) / (written * 1000));  // rounded up
+    addText(line, " left");
+  }
+}
+
 }  // namespace
+
+uint32_t formatProgress(char* out, uint32_t width, uint64_t written, int32_t total,
+                        uint32_t elapsedTicks) {
+  const uint32_t columns = (width > 0 ? width : unknownWidth) - 1;
+  const uint64_t elapsedMs = static_cast<uint64_t>(elapsedTicks) * millisecondsPerTick;
+  Sentence line{};
+  for (const Form& form : forms) {
+    buildLine(line, form, written, total, elapsedMs);
+    if (line.length <= columns) break;
+  }
+  uint32_t length = line.length < columns ? line.length : columns;
+  if (length > progressRoom) length = progressRoom;
+  std::memcpy(out, line.text, length);
+  return length;
+}
 
 void progressStart(int32_t total) {
   progress = Progress{};
   progress.enabled = platform.diagnosticIsTerminal();
   progress.total = total;
-  if (progress.enabled) progress.startTicks = platform.tickCount();
+  if (!progress.enabled) return;
+  progress.startTicks = platform.tickCount();
+  beforeFailureReport = progressEnd;  // a failing run leaves no line behind either
 }
 
 void progressUpdate(uint64_t written) {
@@ -36,31 +132,29 @@ void progressUpdate(uint64_t written) {
   if (progress.shown && static_cast<int32_t>(now - progress.lastTicks) < ticksBetweenUpdates)
     return;
   progress.lastTicks = now;
-  char line[96];
+  // The width is asked each time: the terminal may have been resized.
+  const uint32_t width = platform.diagnosticWidth();
+  char line[1 + 2 * progressRoom];
   uint32_t n = 0;
   line[n++] = '\r';
-  n += formatNumber(line + n, static_cast<int32_t>(written), 0);
-  std::memcpy(line + n, " of ", 4);
-  n += 4;
-  n += formatNumber(line + n, progress.total, 0);
-  const char tail[] = " triangulations written (";
-  std::memcpy(line + n, tail, sizeof tail - 1);
-  n += sizeof tail - 1;
-  uint64_t percent = progress.total > 0 ? written * 100 / static_cast<uint64_t>(progress.total) : 0;
-  n += formatNumber(line + n, static_cast<int32_t>(percent), 0);
-  line[n++] = '%';
-  line[n++] = ')';
+  const uint32_t length =
+      formatProgress(line + n, width, written, progress.total, now - progress.startTicks);
+  n += length;
+  // Blanks over what is left of a longer line before, up to the width.
+  const uint32_t columns = (width > 0 ? width : unknownWidth) - 1;
+  const uint32_t cover = progress.length < columns ? progress.length : columns;
+  for (uint32_t i = length; i < cover; ++i) line[n++] = ' ';
   platform.writeDiagnostic(line, n);
-  if (n > progress.width) progress.width = n;
+  progress.length = length > cover ? length : cover;
   progress.shown = true;
 }
 
 void progressEnd() {
   if (!progress.shown) return;
-  char blank[96];
-  uint32_t n = progress.width < sizeof blank - 1 ? progress.width : sizeof blank - 1;
-  std::memset(blank, ' ', n);
-  blank[0] = '\r';
+  char blank[2 + progressRoom];
+  uint32_t n = 0;
+  blank[n++] = '\r';
+  for (uint32_t i = 0; i < progress.length; ++i) blank[n++] = ' ';
   blank[n++] = '\r';
   platform.writeDiagnostic(blank, n);
   progress.shown = false;

@@ -1,5 +1,6 @@
 // The progress line of long runs: on standard error, only when it is a terminal and the run has
-// lasted more than a second; erased at the end.
+// lasted more than a second; cut to the terminal's width, erased at the end and when the run
+// fails.
 #pragma once
 #include <cstdint>
 
@@ -8,5 +9,15 @@ namespace vornel {
 void progressStart(int32_t total);
 void progressUpdate(uint64_t written);
 void progressEnd();
+
+// Room for the longest progress line.
+constexpr uint32_t progressRoom = 128;
+
+// The text of the line after `elapsedTicks` (55 ms each) with `written` of `total` lines: the
+// count, the percentage, the rate and the time left, in the longest form that keeps to
+// `width` - 1 columns, so that the cursor never wraps; the shortest form cut when none does.
+// Returns its length.
+uint32_t formatProgress(char* out, uint32_t width, uint64_t written, int32_t total,
+                        uint32_t elapsedTicks);
 
 }  // namespace vornel
