@@ -1,0 +1,30 @@
+# The Debian package: `cpack -G DEB` in the build folder. It holds what the install rules put
+# under usr/.
+set(VORNEL_PACKAGE_MAINTAINER "the vornel developers <vornel@invalid>"
+    CACHE STRING "Maintainer field of the Debian package")
+
+set(CPACK_PACKAGE_NAME vornel)
+set(CPACK_PACKAGE_VENDOR "the vornel developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "list every triangulation of a convex polygon")
+set(CPACK_PACKAGE_CONTACT ${VORNEL_PACKAGE_MAINTAINER})
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_GENERATOR DEB)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VORNEL_PACKAGE_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION math)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The summary is the first line of the package's description; this is the rest.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "vornel reads the vertex count N (3 to 18) from vornel.in in the current folder
+and writes vornel.out there: the number of triangulations, then one line per
+triangulation naming its diagonals. It prints the seconds the run took.")
+# A dynamically linked program (VORNEL_STATIC off) gets its library dependencies from
+# dpkg-shlibdeps; a static one has none.
+if(NOT VORNEL_STATIC)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+
+include(CPack)
