@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -30,21 +29,26 @@ std::vector<uint64_t> plainWriteSizes() {
   ScratchFolder folder;
   folder.write("vornel.in", std::to_string(listingN));
   const std::string log = folder.file("strace.log");
-  RunResult result = runBinary(folder, "", "",
+  RunResult result = runBinary(folder, "", "", "",
                                "strace -qq -o '" + log +
                                    "' -e trace=openat,write,io_uring_setup"
                                    " -e inject=io_uring_setup:error=ENOSYS");
   EXPECT_EQ(result.status, 0);
   std::vector<uint64_t> sizes;
   std::ifstream in(log);
-  const std::regex opened(R"(^openat\(.*"vornel\.out".*\) = (\d+)$)");
-  const std::regex written(R"(^write\((\d+), .*\) += (\d+)$)");
+  // strace's lines: `openat(AT_FDCWD, "vornel.out", ...) = 3`, `write(3, "...", 65536) = 65536`;
+  // the result follows the last " = ".
+  auto returned = [](const std::string& line) {
+    const size_t at = line.rfind(" = ");
+    return at == std::string::npos ? std::string() : line.substr(at + 3);
+  };
   std::string line, handle = "none";
-  std::smatch match;
   while (std::getline(in, line)) {
-    if (std::regex_match(line, match, opened)) handle = match[1];
-    if (std::regex_match(line, match, written) && match[1] == handle) {
-      sizes.push_back(std::stoull(match[2]));
+    if (line.starts_with("openat(") && line.find("\"vornel.out\"") != std::string::npos) {
+      handle = returned(line);
+    }
+    if (line.starts_with("write(") && line.substr(6, line.find(',') - 6) == handle) {
+      sizes.push_back(std::stoull(returned(line)));
     }
   }
   return sizes;
@@ -197,7 +201,7 @@ TEST_F(SystemCallFaults, EveryCase) {
       folder.write("vornel.out", "");
     }
     const std::string launcher = "strace -f -qq -o /dev/null " + expand(c.strace, folder.path());
-    RunResult result = runBinary(folder, "", "", launcher);
+    RunResult result = runBinary(folder, "", "", "", launcher);
     expectReport(result, c.status, c.location);
     expectKept(result, c.kept, c.count, writes);
   }
@@ -214,7 +218,7 @@ TEST_F(SystemCallFaults, FileSizeLimitAtABufferBoundary) {
     ScratchFolder folder;
     folder.write("vornel.in", std::to_string(listingN));
     const std::string launcher = "prlimit --fsize=" + std::to_string(boundary + past);
-    RunResult result = runBinary(folder, "", "", launcher);
+    RunResult result = runBinary(folder, "", "", "", launcher);
     expectReport(result, 101, "0002:0005");
     expectKept(result, Kept::limit, past, writes);
   }
@@ -225,7 +229,7 @@ TEST_F(SystemCallFaults, ClosedStandardOutputWhereNoFillerFileOpens) {
   // still never taken by vornel.out, whose bytes are the listing's, and the time line fails.
   ScratchFolder folder;
   folder.write("vornel.in", std::to_string(listingN));
-  RunResult result = runBinary(folder, "", ">&-",
+  RunResult result = runBinary(folder, "", ">&-", "",
                                "strace -f -qq -o /dev/null -P /dev/null -P / -e trace=openat "
                                "-e inject=openat:error=ENOENT");
   EXPECT_EQ(result.signal, 0);
