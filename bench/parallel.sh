@@ -3,6 +3,7 @@
 # together, against as many copies of cat writing the same bytes at once. Medians of hyperfine
 # runs of the whole batch, in rounds that alternate the two.
 # Usage: bench/parallel.sh [VORNEL] [N] [JOBS]   (default build/release/vornel, 16, 8)
+# Prints one row of the table: N and jobs, bytes in all, vornel s, cat s, vornel / cat.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 vornel=${1:-$root/build/release/vornel}

@@ -86,4 +86,9 @@ if [ -n "$topcom" ]; then
   echo
   echo "Convex 13-gon: vornel $tv s, $(basename "$topcom") $tt s ($(grep -c . triangs.txt) lines): $(python3 -c "print('%.0f' % ($tt/$tv))") times faster"
 fi
+say "N = 16, 8 runs at once against 8 cats at once"
+echo
+echo "| N, runs | bytes in all | vornel s | cat s | vornel / cat |"
+echo "|---|---|---|---|---|"
+bash "$root/bench/parallel.sh" "$vornel" 16 8
 say "done"
