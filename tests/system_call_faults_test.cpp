@@ -85,6 +85,16 @@ const SyscallCase cases[] = {
      Kept::everything},
     {"ring set-up: no memory", "-e inject=io_uring_setup:error=ENOMEM", 0, nullptr,
      Kept::everything},
+    // The ring's registrations in turn: the probe for its write, the worker limit, the worker's
+    // processors. Without the probe the writes are plain; the others only tune the ring.
+    {"probe refused", "-e inject=io_uring_register:error=EINVAL:when=1", 0, nullptr,
+     Kept::everything},
+    {"worker limit refused", "-e inject=io_uring_register:error=EINVAL:when=2", 0, nullptr,
+     Kept::everything},
+    {"worker processors refused", "-e inject=io_uring_register:error=EINVAL:when=3", 0, nullptr,
+     Kept::everything},
+    {"own processors unknown", "-e inject=sched_getaffinity:error=EINVAL", 0, nullptr,
+     Kept::everything},
     {"submission 1 busy", "-e inject=io_uring_enter:error=EAGAIN:when=1", 0, nullptr,
      Kept::everything},
     {"submission 2 busy", "-e inject=io_uring_enter:error=EAGAIN:when=2", 0, nullptr,

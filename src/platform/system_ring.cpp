@@ -1,5 +1,6 @@
 // The write ring on liburing, where CMake found it (VORNEL_HAVE_LIBURING); elsewhere no ring is
 // ever set up. The positional calls are plain POSIX.
+#include <sched.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +22,21 @@ io_uring ring;
 // Room for the writes in flight and as many again, so a write is never refused for want of room.
 constexpr unsigned ringEntries = 2 * writesInFlight;
 
+// The worker runs on any processor this thread may use but the one it is on now, so that the
+// kernel's copy does not wake on the processor of the search and take it from the search. This
+// thread is left free to move: the scheduler keeps it where it runs unless it must move it, and
+// then the worker only shares a processor until the next hand-over. With one processor allowed
+// the worker keeps it. Without the registration (older kernels) the worker runs anywhere.
+void keepWorkerOffThisProcessor() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+  const int here = sched_getcpu();
+  if (here < 0 || here >= CPU_SETSIZE || CPU_COUNT(&allowed) < 2) return;
+  CPU_CLR(here, &allowed);
+  (void)io_uring_register_iowq_aff(&ring, sizeof allowed, &allowed);
+}
+
 bool setUpLiburing() {
   if (io_uring_queue_init(ringEntries, &ring, 0) < 0) return false;
   // Kernels before the write operation refuse every write in the ring: they write plainly.
@@ -35,6 +51,7 @@ bool setUpLiburing() {
   // it. Kernels without the limit run as many as they like, and still write correctly.
   unsigned maxWorkers[2] = {1, 1};
   (void)io_uring_register_iowq_max_workers(&ring, maxWorkers);
+  keepWorkerOffThisProcessor();
   return true;
 }
 
