@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <string>
 
 #include "harness.h"
@@ -13,6 +14,7 @@ namespace {
 using testing_support::inFolder;
 using testing_support::referenceListing;
 using testing_support::runBinary;
+using testing_support::runUntilCountLine;
 using testing_support::ScratchFolder;
 
 // Blanks, an optional minus, digits, a point, one digit, a line end.
@@ -27,7 +29,7 @@ bool isTimeLine(const std::string& text) {
 }
 
 TEST(ProgramRun, CountLineAndListingForEveryN) {
-  for (int n = 3; n <= 13; ++n) {
+  for (int n = 3; n <= 14; ++n) {
     ScratchFolder folder;
     folder.write("vornel.in", std::to_string(n) + "\r\n");
     auto result = runBinary(folder);
@@ -35,6 +37,18 @@ TEST(ProgramRun, CountLineAndListingForEveryN) {
     EXPECT_TRUE(isTimeLine(result.console)) << result.console;
     EXPECT_TRUE(result.output == referenceListing(n)) << "N=" << n;
     EXPECT_EQ(result.diagnostics, "");
+  }
+}
+
+TEST(ProgramRun, CountLineForEveryN) {
+  // The listings of the larger N run to gigabytes: each run is ended once its count line is in.
+  const char* counts[] = {"1",      "2",       "5",       "14",      "42",    "132",
+                          "429",    "1430",    "4862",    "16796",   "58786", "208012",
+                          "742900", "2674440", "9694845", "35357670"};
+  for (int n = 3; n <= 18; ++n) {
+    ScratchFolder folder;
+    folder.write("vornel.in", std::to_string(n) + "\r\n");
+    EXPECT_EQ(runUntilCountLine(folder), counts[n - 3]) << "N=" << n;
   }
 }
 
@@ -100,6 +114,40 @@ TEST(ProgramRun, ReportsAndTheirSentences) {
       EXPECT_EQ(result.output, std::string());
     } else {
       EXPECT_FALSE(result.output.has_value());
+    }
+  }
+}
+
+TEST(ProgramRun, FoldersInPlaceOfTheFiles) {
+  struct FolderCase {
+    const char* folderName;
+    int status;
+    const char* report;
+    bool outputFolder;  // else: no vornel.out at all
+    std::string sentence;
+  };
+  const FolderCase cases[] = {
+      {"vornel.out", 5, "Runtime error 005 at 0001:0003.\r\n", true,
+       "vornel: cannot create vornel.out in {folder}: access denied; check that vornel.out is no "
+       "folder and that you may write it and its folder\n"},
+      {"vornel.in", 5, "Runtime error 005 at 0001:0002.\r\n", false,
+       "vornel: cannot open vornel.in in {folder}: access denied; check that vornel.in is a file, "
+       "not a folder, and that you may read it\n"},
+  };
+  for (const FolderCase& c : cases) {
+    SCOPED_TRACE(c.folderName);
+    ScratchFolder folder;
+    const bool input = std::string(c.folderName) != "vornel.in";
+    if (input) folder.write("vornel.in", "12\r\n");
+    ASSERT_TRUE(std::filesystem::create_directory(folder.file(c.folderName)));
+    auto result = runBinary(folder);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.console, c.report);
+    EXPECT_EQ(result.diagnostics, inFolder(c.sentence, folder.path()));
+    EXPECT_EQ(std::filesystem::exists(folder.file("vornel.out")), c.outputFolder);
+    EXPECT_FALSE(result.output.has_value());  // vornel.out, if there, is still the folder
+    if (input) {
+      EXPECT_EQ(folder.read("vornel.in"), std::string("12\r\n"));  // the input is never changed
     }
   }
 }

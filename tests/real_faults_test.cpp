@@ -1,6 +1,6 @@
-// Faults of the real machine, on the built program: full devices, folders in place of files, no
-// handles left, a closed or full standard output, small stacks. Every run ends with its report
-// and status; none hangs or dies by a signal.
+// Faults of the real machine, on the built program: full devices, no handles left, a closed or
+// full standard output, small stacks; folders in place of the files are in program_run_test.cpp.
+// Every run ends with its report and status; none hangs or dies by a signal.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,14 +36,6 @@ TEST(RealFaults, EndToEnd) {
   const RealFault cases[] = {
       {"output is a link to /dev/full", "ln -s /dev/full vornel.out", "", "", 101,
        "Runtime error 101 at 0001:0005.\r\n", "any", countLine + full},
-      {"a folder named vornel.out", "mkdir vornel.out", "", "", 5,
-       "Runtime error 005 at 0001:0003.\r\n", "any",
-       "vornel: cannot create vornel.out in {folder}: access denied; check that vornel.out is no "
-       "folder and that you may write it and its folder\n"},
-      {"a folder named vornel.in", "rm vornel.in && mkdir vornel.in", "", "", 5,
-       "Runtime error 005 at 0001:0002.\r\n", "none",
-       "vornel: cannot open vornel.in in {folder}: access denied; check that vornel.in is a file, "
-       "not a folder, and that you may read it\n"},
       {"no handle left for the output", "", "ulimit -n 4;", "", 4,
        "Runtime error 004 at 0001:0003.\r\n", "none",
        "vornel: cannot create vornel.out in {folder}: too many open files; close some files or "

@@ -71,7 +71,16 @@ struct SyscallCase {
   const char* location;  // of the report; nullptr for a run that succeeds
   Kept kept;
   int count = 0;  // Kept::writes: how many; the file-size limit: bytes past the first buffer
+  // The call struck is made only where the listing goes through the ring (a build with
+  // liburing): written plainly, the same fault would strike another call.
+  bool ringOnly = false;
 };
+
+#if VORNEL_HAVE_LIBURING
+constexpr bool ringBuilt = true;
+#else
+constexpr bool ringBuilt = false;
+#endif
 
 std::string expand(std::string text, const std::string& folder) {
   for (size_t at; (at = text.find("FOLDER")) != std::string::npos;) text.replace(at, 6, folder);
@@ -126,7 +135,7 @@ const SyscallCase cases[] = {
     {"position of the first hand-over", "-e inject=lseek:error=EIO:when=1", 101, "0002:0005",
      Kept::writes, 1},
     {"position back at the close", "-e inject=lseek:error=EBADF:when=2", 6, "0001:0009",
-     Kept::allButLast},
+     Kept::allButLast, 0, true},
     {"fstat of vornel.in",
      "-P FOLDER/vornel.in -e trace=newfstatat,fstat -e inject=newfstatat,fstat:error=EIO", 12,
      "0001:0002", Kept::none},
@@ -138,7 +147,7 @@ const SyscallCase cases[] = {
      Kept::empty},
     {"last part at the close: disk full",
      "-P FOLDER/vornel.out -e trace=write -e inject=write:error=ENOSPC:when=2", 101, "0001:0009",
-     Kept::allButLast},
+     Kept::allButLast, 0, true},
     {"plain listing: first buffer, disk full",
      "-e trace=write,io_uring_setup -e inject=io_uring_setup:error=ENOSYS "
      "-e inject=write:error=ENOSPC:when=2",
@@ -203,6 +212,7 @@ TEST_F(SystemCallFaults, EveryCase) {
   const std::vector<uint64_t> writes = plainWriteSizes();
   ASSERT_GE(writes.size(), 21u);
   for (const SyscallCase& c : cases) {
+    if (c.ringOnly && !ringBuilt) continue;
     SCOPED_TRACE(c.name);
     ScratchFolder folder;
     folder.write("vornel.in", std::to_string(listingN));

@@ -1,5 +1,7 @@
-// Mapping from POSIX errors to DOS error numbers.
+// Mapping from the system's error codes to DOS error numbers.
 #pragma once
+#include <cstdint>
+
 #include "platform/platform.h"
 
 namespace vornel {
@@ -7,7 +9,13 @@ namespace vornel {
 // `create` is the creation of a file: a missing name there is a missing folder on its path.
 enum class IoKind { open, create, read, write, close };
 
-// The DOS error number nearest to `posixError` for an operation of `kind`.
+// The number for an error that DOS has no nearer one for, in an operation of `kind`.
+DosError generalError(IoKind kind);
+
+// The DOS error number nearest to `posixError` for an operation of `kind` (POSIX systems).
 DosError dosErrorFromErrno(int posixError, IoKind kind);
+
+// The same for a Win32 error code (Windows), whose low numbers are the DOS ones.
+DosError dosErrorFromWin32(uint32_t win32Error, IoKind kind);
 
 }  // namespace vornel

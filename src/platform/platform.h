@@ -25,6 +25,8 @@ constexpr DosError rangeCheck = 201;
 constexpr DosError stackOverflow = 202;
 }  // namespace dos
 
+// A file descriptor on POSIX systems; on Windows a kernel handle, which fits 32 bits also in a
+// 64-bit process.
 using FileHandle = int;
 
 constexpr int writesInFlight = 3;
@@ -63,17 +65,15 @@ struct PlatformOps {
   uint32_t (*currentFolder)(char* out, uint32_t size);
 };
 
-// The table in use. Starts as the POSIX implementation.
+// The table in use. Starts as this system's implementation.
 extern PlatformOps platform;
 
-// The real implementation, for tests that wrap single operations.
-PlatformOps posixPlatform();
+// This system's implementation (POSIX or Win32), for tests that wrap single operations.
+PlatformOps systemPlatform();
 
-// Makes standard input, output and error safe to rely on: a closed one is filled with a
-// handle that is never vornel.out (a read-only /dev/null, the root folder or a pipe's reading
-// end), so files opened later never take those numbers and writes to a closed standard output
-// fail with invalid handle. Ignores SIGPIPE and SIGXFSZ, so a closed
-// pipe or a file-size limit is an error number, not a signal.
+// Makes the process's surroundings safe to rely on before anything is opened, so that a closed
+// standard handle, a closed pipe, a file-size limit or a failing drive is an error number, never
+// a signal, a dialog or the output file's handle taking a standard one's place.
 void preparePlatform();
 
 }  // namespace vornel

@@ -1,8 +1,9 @@
-// The platform services on Linux.
+// The platform services on POSIX systems. The Linux-only ones (the write ring, the thread's
+// stack attributes) are used where CMake found them; elsewhere the plain POSIX way is taken.
 #include <fcntl.h>
-#include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -12,6 +13,10 @@
 #include "platform/async_write.h"
 #include "platform/dos_errors.h"
 #include "platform/platform.h"
+
+#if VORNEL_HAVE_PTHREAD_GETATTR_NP
+#include <pthread.h>
+#endif
 
 namespace vornel {
 namespace {
@@ -83,26 +88,51 @@ uint32_t tickCountPosix() {
   return static_cast<uint32_t>(ms / 55u);
 }
 
+#if VORNEL_HAVE_PTHREAD_GETATTR_NP
+
+// The stack as the thread library mapped it.
+uintptr_t findStackLow() {
+  pthread_attr_t attr;
+  void* base = nullptr;
+  size_t size = 0;
+  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+    pthread_attr_getstack(&attr, &base, &size);
+    pthread_attr_destroy(&attr);
+  }
+  return reinterpret_cast<uintptr_t>(base);
+}
+
+#else
+
+// The stack limit below a local of the first call, made at start: above it lie only the
+// environment, the arguments and the few frames of the program's entry.
+uintptr_t findStackLow() {
+  rlimit limit;
+  if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+  volatile char local = 0;
+  const auto here = reinterpret_cast<uintptr_t>(&local);
+  return limit.rlim_cur < here ? here - static_cast<uintptr_t>(limit.rlim_cur) : 0;
+}
+
+#endif
+
 uintptr_t stackLowLimitPosix() {
   static uintptr_t low = 0;
   if (low == 0) {
-    pthread_attr_t attr;
-    void* base = nullptr;
-    size_t size = 0;
-    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-      pthread_attr_getstack(&attr, &base, &size);
-      pthread_attr_destroy(&attr);
-    }
-    low = reinterpret_cast<uintptr_t>(base);
+    low = findStackLow();
     if (low == 0) low = 1;  // unknown: the guard never fires
   }
   return low;
 }
 
 uint32_t diagnosticWidthPosix() {
+#ifdef TIOCGWINSZ
   winsize size{};
   if (ioctl(2, TIOCGWINSZ, &size) != 0) return 0;
   return size.ws_col;
+#else
+  return 0;  // no way to ask the terminal: unknown
+#endif
 }
 
 uint32_t currentFolderPosix(char* out, uint32_t size) {
@@ -118,7 +148,7 @@ uint32_t currentFolderPosix(char* out, uint32_t size) {
 
 }  // namespace
 
-PlatformOps posixPlatform() {
+PlatformOps systemPlatform() {
   return PlatformOps{
       openReadPosix,        createWritePosix,          readFilePosix,     writeAll,
       beginWritePosix,      finishWritePosix,          closeFilePosix,    writeConsolePosix,
@@ -126,7 +156,7 @@ PlatformOps posixPlatform() {
       endProcessPosix,      diagnosticWidthPosix,      currentFolderPosix};
 }
 
-PlatformOps platform = posixPlatform();
+PlatformOps platform = systemPlatform();
 
 namespace {
 

@@ -19,7 +19,13 @@ inline void initStackGuard() {
 
 // Ends the run with error 202 unless `frameBytes` more, plus the reserve, still fit.
 inline void checkStack(uintptr_t frameBytes, uint32_t location) {
-  uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+#if defined(__GNUC__) || defined(__clang__)
+  const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+#else
+  // Elsewhere a local's address: within a few bytes of the frame's.
+  volatile char local = 0;
+  const auto here = reinterpret_cast<uintptr_t>(&local);
+#endif
   if (here < stackLowBound + frameBytes + stackReserve + fatalErrorRoom) {
     fatalError(dos::stackOverflow, location);
   }

@@ -1,28 +1,26 @@
+// The parts of the harness that are the same on every system: scratch folders, files and the
+// reference listing. Running the program is in harness_posix.cpp and harness_win32.cpp.
 #include "harness.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 
-#include "driver/program_run.h"
-#include "enumeration/enum_state.h"
 #include "plain_listing.h"
-#include "platform/platform.h"
 
 namespace testing_support {
 
 ScratchFolder::ScratchFolder() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/vornel-test-XXXXXX";
-  char* made = mkdtemp(pattern.data());
-  path_ = made != nullptr ? made : "";
+  std::error_code error;
+  const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+  std::random_device seed;
+  std::mt19937 pick(seed());
+  for (int tries = 0; tries < 100 && path_.empty(); ++tries) {
+    const std::filesystem::path made = base / ("vornel-test-" + std::to_string(pick()));
+    if (std::filesystem::create_directory(made, error)) path_ = made.string();
+  }
 }
 
 ScratchFolder::~ScratchFolder() {
@@ -57,74 +55,14 @@ std::string slurp(const std::string& path) {
   return text.str();
 }
 
-namespace {
-
-RunResult collect(const ScratchFolder& folder, int waitStatus, const std::string& consolePath,
-                  const std::string& errorPath) {
-  RunResult result;
-  if (WIFEXITED(waitStatus)) result.status = WEXITSTATUS(waitStatus);
-  if (WIFSIGNALED(waitStatus)) result.signal = WTERMSIG(waitStatus);
-  result.console = slurp(consolePath);
-  result.diagnostics = slurp(errorPath);
-  result.output = folder.read("vornel.out");
-  result.folder = folder.path();
-  std::remove(consolePath.c_str());
-  std::remove(errorPath.c_str());
-  return result;
-}
-
-}  // namespace
-
-RunResult runInChild(const ScratchFolder& folder, const std::function<void()>& setup) {
-  const std::string consolePath = folder.path() + ".console";
-  const std::string errorPath = folder.path() + ".errors";
-  pid_t child = fork();
-  if (child == 0) {
-    int console = open(consolePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int errors = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(console, 1);
-    dup2(errors, 2);
-    close(console);
-    close(errors);
-    if (chdir(folder.path().c_str()) != 0) _exit(250);
-    alarm(60);  // a run that hangs ends by a signal, which the tests report
-    std::memset(&vornel::state, 0, sizeof vornel::state);  // as at a program's start
-    vornel::platform = vornel::posixPlatform();
-    vornel::preparePlatform();
-    if (setup) setup();
-    vornel::runProgram();
-  }
-  int waitStatus = 0;
-  waitpid(child, &waitStatus, 0);
-  return collect(folder, waitStatus, consolePath, errorPath);
-}
-
-RunResult runWithInput(const ScratchFolder& folder, const std::optional<std::string>& input,
-                       const std::function<void()>& setup) {
-  if (input) folder.write("vornel.in", *input);
-  return runInChild(folder, setup);
-}
-
-RunResult runBinary(const ScratchFolder& folder, const std::string& shellPrefix,
-                    const std::string& redirections, const std::string& arguments,
-                    const std::string& launcher) {
-  const std::string consolePath = folder.path() + ".console";
-  const std::string errorPath = folder.path() + ".errors";
-  // The prefix (a ulimit, say) applies to the program alone, not to the tools around it.
-  std::string script = "cd '" + folder.path() + "' && exec timeout -s KILL 120 sh -c '" +
-                       shellPrefix + " exec " + launcher + " \"$0\" \"$@\"' " + VORNEL_BINARY +
-                       " " + arguments + " >'" + consolePath + "' 2>'" + errorPath + "' " +
-                       redirections;
-  pid_t child = fork();
-  if (child == 0) {
-    // A user's shell hands the program only the three standard handles.
-    for (int fd = 3; fd < 1024; ++fd) close(fd);
-    execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int waitStatus = 0;
-  waitpid(child, &waitStatus, 0);
-  return collect(folder, waitStatus, consolePath, errorPath);
+std::string firstLine(const ScratchFolder& folder) {
+  // The longest count line and its line end fit; the listing after it is not read.
+  char head[32] = {};
+  std::ifstream in(folder.file("vornel.out"), std::ios::binary);
+  in.read(head, sizeof head);
+  const std::string text(head, static_cast<size_t>(in.gcount()));
+  const size_t end = text.find("\r\n");
+  return end == std::string::npos ? std::string() : text.substr(0, end);
 }
 
 std::string inFolder(const std::string& text, const std::string& folder) {

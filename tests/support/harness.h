@@ -1,5 +1,6 @@
 // Running the program in a scratch folder: in a forked child against the platform table (so
-// single operations can be replaced), or as the built binary under a shell.
+// single operations can be replaced; POSIX only), or as the built binary, under a shell on POSIX
+// systems and started directly on Windows.
 #pragma once
 #include <functional>
 #include <optional>
@@ -32,7 +33,8 @@ class ScratchFolder {
   std::string path_;
 };
 
-// Runs the program's run in a forked child inside `folder`; `setup` runs in the child first.
+// POSIX only. Runs the program's run in a forked child inside `folder`; `setup` runs in the
+// child first.
 // A child still running after a minute is ended by SIGALRM: a hang fails, never sticks.
 RunResult runInChild(const ScratchFolder& folder, const std::function<void()>& setup = {});
 
@@ -43,10 +45,18 @@ RunResult runWithInput(const ScratchFolder& folder, const std::optional<std::str
 // Runs the built binary in `folder` under a time limit: `shellPrefix` (shell commands ending in
 // ";") runs just before it, `redirections` are applied after standard output and error, and
 // `arguments` (shell words) are its command line and `launcher` (strace and its options, say)
-// runs it.
+// runs it. On Windows there is no shell: only `arguments` may be given.
 RunResult runBinary(const ScratchFolder& folder, const std::string& shellPrefix = "",
                     const std::string& redirections = "", const std::string& arguments = "",
                     const std::string& launcher = "");
+
+// Runs the built binary in `folder` until vornel.out holds its first line, then ends it: the
+// count line is written before the listing begins, so a large N need not run to its end.
+// Returns that line without its line end; empty when the program ended without one.
+std::string runUntilCountLine(const ScratchFolder& folder);
+
+// vornel.out's first line without its line end; empty until the line end is there.
+std::string firstLine(const ScratchFolder& folder);
 
 std::string slurp(const std::string& path);
 

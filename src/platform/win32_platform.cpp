@@ -1,0 +1,134 @@
+// The platform services on Windows, on the Win32 API. Every byte goes out as given: the files
+// and the standard handles are written with WriteFile, with no text-mode translation.
+#include <windows.h>
+
+#include "platform/dos_errors.h"
+#include "platform/platform.h"
+
+namespace vornel {
+namespace {
+
+// Kernel handles keep to 32 bits, so they fit a FileHandle in a 64-bit process too.
+HANDLE toHandle(FileHandle handle) {
+  return LongToHandle(handle);
+}
+
+DosError lastError(IoKind kind) {
+  return dosErrorFromWin32(GetLastError(), kind);
+}
+
+// Without backup semantics CreateFileA refuses a folder with access denied, as DOS does.
+DosError openFile(const char* name, DWORD access, DWORD disposition, IoKind kind,
+                  FileHandle* handle) {
+  const HANDLE file = CreateFileA(name, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return lastError(kind);
+  *handle = HandleToLong(file);
+  return dos::ok;
+}
+
+DosError openReadWin32(const char* name, FileHandle* handle) {
+  return openFile(name, GENERIC_READ, OPEN_EXISTING, IoKind::open, handle);
+}
+
+DosError createWriteWin32(const char* name, FileHandle* handle) {
+  return openFile(name, GENERIC_WRITE, CREATE_ALWAYS, IoKind::create, handle);
+}
+
+DosError readFileWin32(FileHandle handle, char* buffer, uint32_t size, uint32_t* got) {
+  DWORD n = 0;
+  if (!ReadFile(toHandle(handle), buffer, size, &n, nullptr)) {
+    // A pipe whose writer has gone is at its end, as on POSIX.
+    if (GetLastError() != ERROR_BROKEN_PIPE) return lastError(IoKind::read);
+    n = 0;
+  }
+  *got = n;
+  return dos::ok;
+}
+
+// Writes everything or fails; a write that stores nothing is a full disk.
+DosError writeAllWin32(HANDLE handle, const char* data, uint32_t size) {
+  while (size > 0) {
+    DWORD n = 0;
+    if (!WriteFile(handle, data, size, &n, nullptr)) return lastError(IoKind::write);
+    if (n == 0) return dos::diskWriteError;
+    data += n;
+    size -= n;
+  }
+  return dos::ok;
+}
+
+DosError writeFileWin32(FileHandle handle, const char* data, uint32_t size) {
+  return writeAllWin32(toHandle(handle), data, size);
+}
+
+// The listing's buffers are written at once: nothing is left in flight.
+DosError finishWriteWin32() {
+  return dos::ok;
+}
+
+DosError closeFileWin32(FileHandle handle) {
+  return CloseHandle(toHandle(handle)) ? dos::ok : lastError(IoKind::close);
+}
+
+// A standard handle that is missing is null: WriteFile fails with invalid handle, as on POSIX.
+DosError writeConsoleWin32(const char* data, uint32_t size) {
+  return writeAllWin32(GetStdHandle(STD_OUTPUT_HANDLE), data, size);
+}
+
+void writeDiagnosticWin32(const char* data, uint32_t size) {
+  (void)writeAllWin32(GetStdHandle(STD_ERROR_HANDLE), data, size);
+}
+
+bool diagnosticIsTerminalWin32() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+uint32_t tickCountWin32() {
+  return static_cast<uint32_t>(GetTickCount64() / 55u);
+}
+
+// The lowest pages of the stack are its guard: touching them is already the overflow.
+constexpr ULONG_PTR stackGuardRoom = 16 * 1024;
+
+uintptr_t stackLowLimitWin32() {
+  ULONG_PTR low = 0;
+  ULONG_PTR high = 0;
+  GetCurrentThreadStackLimits(&low, &high);
+  return low != 0 ? low + stackGuardRoom : 1;  // unknown: the guard never fires
+}
+
+[[noreturn]] void endProcessWin32(int status) {
+  ExitProcess(static_cast<UINT>(status));
+}
+
+uint32_t diagnosticWidthWin32() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info)) return 0;
+  return static_cast<uint32_t>(info.srWindow.Right - info.srWindow.Left + 1);
+}
+
+uint32_t currentFolderWin32(char* out, uint32_t size) {
+  const DWORD length = GetCurrentDirectoryA(size, out);
+  return length < size ? length : 0;  // 0 or the room it would need: unknown
+}
+
+}  // namespace
+
+PlatformOps systemPlatform() {
+  return PlatformOps{
+      openReadWin32,        createWriteWin32,          readFileWin32,     writeFileWin32,
+      writeFileWin32,       finishWriteWin32,          closeFileWin32,    writeConsoleWin32,
+      writeDiagnosticWin32, diagnosticIsTerminalWin32, tickCountWin32,    stackLowLimitWin32,
+      endProcessWin32,      diagnosticWidthWin32,      currentFolderWin32};
+}
+
+PlatformOps platform = systemPlatform();
+
+void preparePlatform() {
+  // A drive that fails is an error number for the operation, not a dialog waiting for a user.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+}
+
+}  // namespace vornel

@@ -1,0 +1,113 @@
+// Running the program on a POSIX system: in a forked child, or as the built binary.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "driver/program_run.h"
+#include "enumeration/enum_state.h"
+#include "harness.h"
+#include "platform/platform.h"
+
+namespace testing_support {
+namespace {
+
+RunResult collect(const ScratchFolder& folder, int waitStatus, const std::string& consolePath,
+                  const std::string& errorPath) {
+  RunResult result;
+  if (WIFEXITED(waitStatus)) result.status = WEXITSTATUS(waitStatus);
+  if (WIFSIGNALED(waitStatus)) result.signal = WTERMSIG(waitStatus);
+  result.console = slurp(consolePath);
+  result.diagnostics = slurp(errorPath);
+  result.output = folder.read("vornel.out");
+  result.folder = folder.path();
+  std::remove(consolePath.c_str());
+  std::remove(errorPath.c_str());
+  return result;
+}
+
+}  // namespace
+
+RunResult runInChild(const ScratchFolder& folder, const std::function<void()>& setup) {
+  const std::string consolePath = folder.path() + ".console";
+  const std::string errorPath = folder.path() + ".errors";
+  pid_t child = fork();
+  if (child == 0) {
+    int console = open(consolePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int errors = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(console, 1);
+    dup2(errors, 2);
+    close(console);
+    close(errors);
+    if (chdir(folder.path().c_str()) != 0) _exit(250);
+    alarm(60);  // a run that hangs ends by a signal, which the tests report
+    std::memset(&vornel::state, 0, sizeof vornel::state);  // as at a program's start
+    vornel::platform = vornel::systemPlatform();
+    vornel::preparePlatform();
+    if (setup) setup();
+    vornel::runProgram();
+  }
+  int waitStatus = 0;
+  waitpid(child, &waitStatus, 0);
+  return collect(folder, waitStatus, consolePath, errorPath);
+}
+
+RunResult runWithInput(const ScratchFolder& folder, const std::optional<std::string>& input,
+                       const std::function<void()>& setup) {
+  if (input) folder.write("vornel.in", *input);
+  return runInChild(folder, setup);
+}
+
+RunResult runBinary(const ScratchFolder& folder, const std::string& shellPrefix,
+                    const std::string& redirections, const std::string& arguments,
+                    const std::string& launcher) {
+  const std::string consolePath = folder.path() + ".console";
+  const std::string errorPath = folder.path() + ".errors";
+  // The prefix (a ulimit, say) applies to the program alone, not to the tools around it.
+  std::string script = "cd '" + folder.path() + "' && exec timeout -s KILL 120 sh -c '" +
+                       shellPrefix + " exec " + launcher + " \"$0\" \"$@\"' " + VORNEL_BINARY +
+                       " " + arguments + " >'" + consolePath + "' 2>'" + errorPath + "' " +
+                       redirections;
+  pid_t child = fork();
+  if (child == 0) {
+    // A user's shell hands the program only the three standard handles.
+    for (int fd = 3; fd < 1024; ++fd) close(fd);
+    execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int waitStatus = 0;
+  waitpid(child, &waitStatus, 0);
+  return collect(folder, waitStatus, consolePath, errorPath);
+}
+
+std::string runUntilCountLine(const ScratchFolder& folder) {
+  pid_t child = fork();
+  if (child == 0) {
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, 1);
+    dup2(quiet, 2);
+    if (chdir(folder.path().c_str()) != 0) _exit(127);
+    execl(VORNEL_BINARY, VORNEL_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Looked at every millisecond for up to two minutes.
+  const timespec pause{0, 1000000};
+  std::string line;
+  bool ended = false;
+  for (int looks = 0; looks < 120000 && line.empty() && !ended; ++looks) {
+    ended = waitpid(child, nullptr, WNOHANG) == child;
+    line = firstLine(folder);
+    if (line.empty() && !ended) nanosleep(&pause, nullptr);
+  }
+  if (!ended) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
+  return line;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,97 @@
+// Running the built program on Windows: started directly, its standard output and error going
+// to files, its working folder the scratch folder.
+#include <windows.h>
+
+#include <cstdio>
+
+#include "harness.h"
+
+namespace testing_support {
+namespace {
+
+// A file the child writes as its standard output or error.
+HANDLE inheritableFile(const std::string& path) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Starts the program in `folder`; null when it could not be started.
+HANDLE startBinary(const ScratchFolder& folder, const std::string& arguments, HANDLE console,
+                   HANDLE errors) {
+  std::string command = std::string("\"") + VORNEL_BINARY + "\"";
+  if (!arguments.empty()) command += " " + arguments;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = nullptr;
+  startup.hStdOutput = console;
+  startup.hStdError = errors;
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                      folder.path().c_str(), &startup, &started)) {
+    return nullptr;
+  }
+  CloseHandle(started.hThread);
+  return started.hProcess;
+}
+
+// Ends a program that is still running and waits until it is gone.
+void endBinary(HANDLE process) {
+  if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) TerminateProcess(process, 255);
+  WaitForSingleObject(process, INFINITE);
+}
+
+}  // namespace
+
+RunResult runBinary(const ScratchFolder& folder, const std::string& shellPrefix,
+                    const std::string& redirections, const std::string& arguments,
+                    const std::string& launcher) {
+  RunResult result;
+  result.folder = folder.path();
+  if (!shellPrefix.empty() || !redirections.empty() || !launcher.empty()) {
+    result.diagnostics = "no shell on Windows: prefixes, redirections and launchers are POSIX's";
+    return result;
+  }
+  const std::string consolePath = folder.path() + ".console";
+  const std::string errorPath = folder.path() + ".errors";
+  const HANDLE console = inheritableFile(consolePath);
+  const HANDLE errors = inheritableFile(errorPath);
+  const HANDLE process = startBinary(folder, arguments, console, errors);
+  CloseHandle(console);
+  CloseHandle(errors);
+  if (process != nullptr) {
+    // A run that hangs is ended after two minutes, and its status stays -1.
+    if (WaitForSingleObject(process, 120000) == WAIT_OBJECT_0) {
+      DWORD status = 0;
+      if (GetExitCodeProcess(process, &status)) result.status = static_cast<int>(status);
+    }
+    endBinary(process);
+    CloseHandle(process);
+  }
+  result.console = slurp(consolePath);
+  result.diagnostics = slurp(errorPath);
+  result.output = folder.read("vornel.out");
+  std::remove(consolePath.c_str());
+  std::remove(errorPath.c_str());
+  return result;
+}
+
+std::string runUntilCountLine(const ScratchFolder& folder) {
+  const HANDLE nowhere = inheritableFile("NUL");
+  const HANDLE process = startBinary(folder, "", nowhere, nowhere);
+  CloseHandle(nowhere);
+  if (process == nullptr) return std::string();
+  // Looked at every millisecond or so for up to two minutes.
+  std::string line;
+  bool ended = false;
+  for (int looks = 0; looks < 120000 && line.empty() && !ended; ++looks) {
+    ended = WaitForSingleObject(process, 1) == WAIT_OBJECT_0;
+    line = firstLine(folder);
+  }
+  endBinary(process);
+  CloseHandle(process);
+  return line;
+}
+
+}  // namespace testing_support
