@@ -8,10 +8,13 @@
 #include <string>
 
 #include "harness.h"
+#include "reading_cases.h"
 
 namespace {
 
 using testing_support::inFolder;
+using testing_support::ReadCase;
+using testing_support::readingCases;
 using testing_support::referenceListing;
 using testing_support::runBinary;
 using testing_support::runUntilCountLine;
@@ -40,11 +43,13 @@ TEST(ProgramRun, CountLineAndListingForEveryN) {
   }
 }
 
+// The count lines of N = 3 .. 18.
+const char* const counts[] = {"1",      "2",       "5",       "14",      "42",    "132",
+                              "429",    "1430",    "4862",    "16796",   "58786", "208012",
+                              "742900", "2674440", "9694845", "35357670"};
+
 TEST(ProgramRun, CountLineForEveryN) {
   // The listings of the larger N run to gigabytes: each run is ended once its count line is in.
-  const char* counts[] = {"1",      "2",       "5",       "14",      "42",    "132",
-                          "429",    "1430",    "4862",    "16796",   "58786", "208012",
-                          "742900", "2674440", "9694845", "35357670"};
   for (int n = 3; n <= 18; ++n) {
     ScratchFolder folder;
     folder.write("vornel.in", std::to_string(n) + "\r\n");
@@ -52,16 +57,34 @@ TEST(ProgramRun, CountLineForEveryN) {
   }
 }
 
+TEST(ProgramRun, ReadingCasesOnTheBuiltProgram) {
+  // The reader's cases end to end: a number from 3 to 18 gives its count line, another 201 and
+  // a token that is no number 106, both with an empty vornel.out.
+  for (const ReadCase& c : readingCases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    folder.write("vornel.in", c.input);
+    if (c.error == 0 && c.value >= 3 && c.value <= 18) {
+      EXPECT_EQ(runUntilCountLine(folder), counts[c.value - 3]);
+      continue;
+    }
+    const int status = c.error != 0 ? c.error : 201;
+    auto result = runBinary(folder);
+    EXPECT_EQ(result.status, status);
+    EXPECT_EQ(result.console, "Runtime error " + std::to_string(status) + " at 0001:0004.\r\n");
+    EXPECT_EQ(result.output, std::string());
+  }
+}
+
 TEST(ProgramRun, CountLineForTheLargerN) {
   // Only the count line is read back here; the whole listing of these is checked by the bench.
-  const char* counts[] = {"208012", "742900", "2674440", "9694845", "35357670"};
   for (int n = 14; n <= 15; ++n) {
     ScratchFolder folder;
     folder.write("vornel.in", std::to_string(n));
     auto result = runBinary(folder);
     ASSERT_EQ(result.status, 0);
     ASSERT_TRUE(result.output.has_value());
-    EXPECT_EQ(result.output->substr(0, result.output->find("\r\n")), counts[n - 14]);
+    EXPECT_EQ(result.output->substr(0, result.output->find("\r\n")), counts[n - 3]);
   }
 }
 
