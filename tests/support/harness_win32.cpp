@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <string>
 
 #include "harness.h"
 
@@ -58,6 +59,7 @@ RunResult runBinary(const ScratchFolder& folder, const std::string& shellPrefix,
   const HANDLE console = inheritableFile(consolePath);
   const HANDLE errors = inheritableFile(errorPath);
   const HANDLE process = startBinary(folder, arguments, console, errors);
+  const DWORD startError = process == nullptr ? GetLastError() : 0;
   CloseHandle(console);
   CloseHandle(errors);
   if (process != nullptr) {
@@ -71,6 +73,7 @@ RunResult runBinary(const ScratchFolder& folder, const std::string& shellPrefix,
   }
   result.console = slurp(consolePath);
   result.diagnostics = slurp(errorPath);
+  if (process == nullptr) result.diagnostics = "not started: error " + std::to_string(startError);
   result.output = folder.read("vornel.out");
   std::remove(consolePath.c_str());
   std::remove(errorPath.c_str());
