@@ -40,6 +40,12 @@ uint64_t bytesUnderWay;
 
 vornel::DosError beginWrite(vornel::FileHandle h, const char* data, uint32_t size) {
   if (failsNow(Op::writeFile)) {
+    // The writes begun before it end first: the program goes on filling buffers, which must not
+    // be those still being copied out.
+    if (real.finishWrite() == 0) {
+      counts.bytesWritten += bytesUnderWay;
+      bytesUnderWay = 0;
+    }
     injected = planned.error;
     return 0;
   }
