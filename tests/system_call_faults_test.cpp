@@ -130,6 +130,12 @@ const SyscallCase cases[] = {
      Kept::everything},
     {"the ring busy from then on", "-e inject=io_uring_enter:error=EBUSY:when=2+", 0, nullptr,
      Kept::everything},
+    // A later call is a submission or a wait, as the run's timing has it; either way the run
+    // ends with every byte.
+    {"a later ring call fails", "-e inject=io_uring_enter:error=EIO:when=20", 0, nullptr,
+     Kept::everything},
+    {"every later ring call fails", "-e inject=io_uring_enter:error=EIO:when=10+", 0, nullptr,
+     Kept::everything},
     {"every ring call interrupted", "-e inject=io_uring_enter:error=EINTR", 0, nullptr,
      Kept::everything},
     {"position of the first hand-over", "-e inject=lseek:error=EIO:when=1", 101, "0002:0005",

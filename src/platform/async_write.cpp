@@ -47,6 +47,7 @@ struct Pipeline {
   DosError failure;  // the first failure met
   int64_t kept;      // the file's length after it: the bytes before the failing write
   DosError lostError;
+  bool lostSettled;  // the cancel worked: no lost write is still in flight
 } pipeline;
 
 bool retryable(int error, int tries) {
@@ -70,10 +71,13 @@ void recordCompletion(uint32_t tag, int32_t result) {
 
 // Leaves the ring when its completions cannot be taken: cancels what is in flight, takes the
 // completions that then exist, and marks the writes still without one as lost.
-// Where the kernel cannot promise the cancel, a lost write might still land after the file is
-// cut; nothing more can be done about it from here.
+// A cancel that worked leaves nothing in flight: a lost write then either landed or never
+// began, and is written again plainly, the same bytes at the same offset. Where the kernel
+// cannot promise the cancel, a lost write may still be copying out of its buffer: it is the
+// failure reported, and might still land after the file is cut; nothing more can be done
+// about it from here.
 void abandonRing(int waitError) {
-  (void)ringOps.cancelAll();
+  pipeline.lostSettled = ringOps.cancelAll() == 0;
   uint32_t tag;
   int32_t result;
   while (ringOps.takeCompletion(false, &tag, &result) == 0) recordCompletion(tag, result);
@@ -125,10 +129,10 @@ void retireOldest() {
   pipeline.oldest = (pipeline.oldest + 1) % writesInFlight;
   --pipeline.count;
   if (pipeline.failure != dos::ok) return;
-  if (write.lost) {
+  if (write.lost && !pipeline.lostSettled) {
     noteFailure(pipeline.lostError, write.offset);
-  } else if (write.result == -ECANCELED) {
-    writeRest(write, 0);  // cancelled before it began: written plainly after all
+  } else if (write.lost || write.result == -ECANCELED) {
+    writeRest(write, 0);  // cancelled, or its fate unseen once nothing is in flight
   } else if (write.result < 0) {
     noteFailure(dosErrorFromErrno(-write.result, IoKind::write), write.offset);
   } else {

@@ -110,7 +110,8 @@ int cancelAll() {
   mustBeUp();
   if (fault.cancelFails) return -EINVAL;
   for (size_t i = 0; i < inFlight.size(); ++i) {
-    ready.push_back(i == 0 ? finish(inFlight[i]) : Completion{inFlight[i].tag, -ECANCELED});
+    const Completion done = i == 0 ? finish(inFlight[i]) : Completion{inFlight[i].tag, -ECANCELED};
+    if (!fault.completionsUnseen) ready.push_back(done);
   }
   inFlight.clear();
   return 0;

@@ -28,6 +28,9 @@ struct RingFault {
   bool persistent = false;   // refuse, failWait: every time, and for every later hand-over too
   bool cancelFails = false;  // the kernel cannot promise a cancel: writes in flight are lost
   int cutError = 0;          // the first cut of the file fails with it (0: it works)
+  // The cancel finishes what is in flight but its completions are never seen, as where a kernel
+  // posts them only at a later call.
+  bool completionsUnseen = false;
 };
 
 // Puts the fake in place of the ring (in the child). `handOvers` resolves `at` = -1.
