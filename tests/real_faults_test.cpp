@@ -52,7 +52,9 @@ TEST(RealFaults, EndToEnd) {
       {"standard output closed", "", "", ">&-", 6, nullptr, "any",
        "vornel: cannot write the elapsed time to standard output: invalid handle; run vornel with "
        "standard output open\n"},
-      {"standard output full", "", "", ">/dev/full", 101, nullptr, "any", timeLine + full},
+      {"standard output full", "", "", ">/dev/full", 101, nullptr, "any",
+       timeLine + ": disk write error; check where standard output goes: a full disk, or a "
+                  "program reading it that ended early\n"},
   };
   for (const RealFault& c : cases) {
     SCOPED_TRACE(c.name);
@@ -86,6 +88,19 @@ TEST(RealFaults, EndToEnd) {
       EXPECT_EQ(folder.read("vornel.in"), std::string("12\r\n"));  // the input is never changed
     }
   }
+}
+
+TEST(RealFaults, FolderNameShownOnOneLine) {
+  // A line end or an escape in the folder's name must not break the sentence or reach the
+  // terminal as it is.
+  ScratchFolder folder;
+  const std::string odd = "odd\nname\x1b[31m";
+  ASSERT_EQ(mkdir(folder.file(odd).c_str(), 0755), 0);
+  auto result = runBinary(folder, "cd odd*;");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.diagnostics, "vornel: cannot open vornel.in in " + folder.path() +
+                                    "/odd\\x0Aname\\x1B[31m: file not found; write N (3 to 18) "
+                                    "into it\n");
 }
 
 TEST(RealFaults, ClosedStandardOutputNeverReachesTheFiles) {

@@ -1,6 +1,7 @@
 #include "driver/sentence.h"
 
 #include "enumeration/text.h"
+#include "platform/fatal_error.h"
 
 namespace vornel {
 namespace {
@@ -24,16 +25,15 @@ void addNumber(Sentence& sentence, int32_t value) {
 }
 
 void addShown(Sentence& sentence, const char* data, uint32_t size, bool cut) {
-  static const char hex[] = "0123456789ABCDEF";
   const uint32_t shown = size < quotedLimit ? size : quotedLimit;
   for (uint32_t i = 0; i < shown; ++i) {
     const auto byte = static_cast<unsigned char>(data[i]);
     if (byte >= ' ' && byte < 127) {
       addChar(sentence, static_cast<char>(byte));
     } else {
-      addText(sentence, "\\x");
-      addChar(sentence, hex[byte >> 4]);
-      addChar(sentence, hex[byte & 15]);
+      char escaped[4];
+      const uint32_t length = formatEscaped(escaped, byte);
+      for (uint32_t k = 0; k < length; ++k) addChar(sentence, escaped[k]);
     }
   }
   if (cut || size > shown) addText(sentence, "...");

@@ -74,6 +74,16 @@ const char* errorText(uint16_t code) {
   }
 }
 
+// The steps on standard output, whose advice speaks of it rather than of a file.
+bool stepOnStandardOutput(uint32_t location) {
+  return location == locOptionText || location == locTimeLine;
+}
+
+// The steps on vornel.in; the other steps on a file are on vornel.out.
+bool stepOnInput(uint32_t location) {
+  return location == locOpenInput || location == locReadInput || location == locCloseInput;
+}
+
 // What to do about an error at a step.
 const char* adviceText(uint16_t code, uint32_t location) {
   switch (code) {
@@ -83,18 +93,23 @@ const char* adviceText(uint16_t code, uint32_t location) {
     case dos::tooManyOpenFiles:
       return "close some files or raise the limit (ulimit -n)";
     case dos::accessDenied:
-      return location == locOpenInput
+      if (stepOnStandardOutput(location)) return "check that you may write where it goes";
+      return stepOnInput(location)
                  ? "check that vornel.in is a file, not a folder, and that you may read it"
                  : "check that vornel.out is no folder and that you may write it and its folder";
     case dos::invalidHandle:
-      return "run vornel with standard output open";
+      return stepOnStandardOutput(location) ? "run vornel with standard output open"
+                                            : "run vornel again: its file was closed under it";
     case dos::notEnoughMemory:
       return "free some memory and run vornel again";
     case dos::invalidAccess:
     case dos::diskReadError:
       return "check the file and the disk it is on";
     case dos::diskWriteError:
-      return "free space on the disk or raise the file size limit (ulimit -f)";
+      return stepOnStandardOutput(location)
+                 ? "check where standard output goes: a full disk, or a program reading it "
+                   "that ended early"
+                 : "free space on the disk or raise the file size limit (ulimit -f)";
     case dos::stackOverflow:
       return "raise the stack limit (ulimit -s)";
     default:
@@ -108,10 +123,24 @@ void append(char* out, uint32_t& length, const char* text) {
   length += n;
 }
 
-// Room for the longest folder path and the texts around it; static, since fatalError may run
-// with little stack left.
+// A folder's name as the terminal can show it on one line: a control character (a line end,
+// an escape) is shown escaped, so "a\nb" shows as a\x0Ab. Other bytes go as they are, so that
+// names in UTF-8 read as they are.
+void appendShown(char* out, uint32_t& length, const char* text, uint32_t size) {
+  for (uint32_t i = 0; i < size; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 32 && c != 127) {
+      out[length++] = static_cast<char>(c);
+    } else {
+      length += formatEscaped(out + length, c);
+    }
+  }
+}
+
+// Room for the longest folder path, each byte perhaps shown as four, and the texts around it;
+// static, since fatalError may run with little stack left.
 char folder[4096];
-char sentence[sizeof folder + 512];
+char sentence[4 * sizeof folder + 512];
 
 uint32_t formatSentence(uint16_t code, uint32_t location) {
   uint32_t n = 0;
@@ -125,8 +154,7 @@ uint32_t formatSentence(uint16_t code, uint32_t location) {
                                       : 0;
     if (folderLength > 0) {
       append(sentence, n, " in ");
-      std::memcpy(sentence + n, folder, folderLength);
-      n += folderLength;
+      appendShown(sentence, n, folder, folderLength);
     }
     append(sentence, n, ": ");
     append(sentence, n, errorText(code));
@@ -141,6 +169,15 @@ uint32_t formatSentence(uint16_t code, uint32_t location) {
 }
 
 }  // namespace
+
+uint32_t formatEscaped(char* out, unsigned char byte) {
+  static const char hex[] = "0123456789ABCDEF";
+  out[0] = '\\';
+  out[1] = 'x';
+  out[2] = hex[byte >> 4];
+  out[3] = hex[byte & 15];
+  return 4;
+}
 
 void setFailureDetail(FailureDetail failureDetail) {
   detail = failureDetail;

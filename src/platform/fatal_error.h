@@ -21,6 +21,9 @@ enum Location : uint32_t {
   locEmitter = 0x00020005,
 };
 
+// A byte that the terminal must not see as it is, as the four characters \xNN (0x1B: \x1B).
+uint32_t formatEscaped(char* out, unsigned char byte);
+
 // "Runtime error NNN at SSSS:TTTT." and a line end; returns its length (at most 40).
 uint32_t formatErrorReport(char* out, uint16_t code, uint32_t location);
 
