@@ -103,37 +103,5 @@ TEST_F(Search, OpenChainIncludesItsClosingChord) {
   for (const std::string& line : lines) EXPECT_NE(line.find("    1 5"), std::string::npos) << line;
 }
 
-TEST_F(Search, LaterStartKeepsTheChoicesAlreadyMade) {
-  // Started at depth 2 with the first choice fixed, the search yields exactly the completions
-  // that begin with it, whatever vertex that choice decided.
-  std::vector<std::string> all = run(upTo(8), 0);
-  VertexList list{};
-  for (int i = 1; i <= 8; ++i) list.entry[i] = static_cast<uint8_t>(i);
-  static ChordList chords;
-  int16_t total = 0;
-  buildChords(total, 8, list, chords, 0);
-  deriveChordTables(chords, total, 8, 0);
-  for (int first = 1; first <= total; ++first) {
-    std::vector<std::string> expected;
-    std::string head(chords.text[first], chords.textLength[first]);
-    for (const std::string& line : all) {
-      if (line.compare(0, head.size(), head) == 0 && line.size() > head.size() &&
-          line[head.size()] == ' ') {
-        expected.push_back(line);
-      }
-    }
-    state.outputFile.used = 0;
-    state.outputFile.staged = 0;
-    written.clear();
-    state.innerSelection.entry[1] = static_cast<int16_t>(first);
-    SearchTrack& track = trackOf(SearchSide::Inner);
-    std::memcpy(track.line, chords.text[first], chordTextRoom);
-    track.lineEnd[0] = 0;
-    track.lineEnd[1] = chords.textLength[first];
-    searchChords(SearchSide::Inner, 2, total, 5, chords);
-    EXPECT_EQ(completions(), expected) << "first choice " << head;
-  }
-}
-
 }  // namespace
 }  // namespace vornel

@@ -57,7 +57,7 @@ void deriveChordTables(ChordList& chords, int16_t count, uint8_t m, uint8_t open
   for (int i = 1; i <= count; ++i) {
     const Chord& c = chords.chord[i];
     chords.indexAt[chords.loPos[i]][chords.hiPos[i]] = static_cast<uint8_t>(i);
-    chords.indexAt[chords.hiPos[i]][chords.loPos[i]] = static_cast<uint8_t>(i);
+    chords.hiBit[i] = 1u << chords.hiPos[i];
     const ChordText& text = chordTextOf(c.lo, c.hi);
     std::memcpy(chords.text[i], text.text, chordTextRoom);
     chords.textLength[i] = text.length;

@@ -38,15 +38,16 @@ inline void writeListingLine(const char* text, uint32_t length) {
 }
 
 // An outer completion of an apex pass: extends the prefix and runs the inner search over the
-// polygon right of the apex.
-void emitOuterCompletion(const ChordList& chords, uint8_t need);
+// polygon right of the apex. Kept out of line, so that the inner walk, which it starts, has the
+// line writing of its completions inline.
+[[gnu::noinline]] void emitOuterCompletion(const ChordList& chords, uint8_t need);
 
 // The action at every completion of a search. An inner completion writes the line its search
 // has built: the prefix and the inner chords. In the final pass an outer completion is the
 // whole line: the prefix and the outer chords, kept to 255 characters as the prefix is. So it
 // is in the pass of apex N-2, whose inner search, over the triangle N-2, N-1, N, completes
 // once with no chord.
-inline void emitSelection(const ChordList& chords, uint8_t need) {
+[[gnu::always_inline]] inline void emitSelection(const ChordList& chords, uint8_t need) {
   if (state.innerActive != 0) {
     const SearchTrack& inner = trackOf(SearchSide::Inner);
     writeListingLine(inner.line, inner.lineEnd[need]);

@@ -32,6 +32,7 @@ struct ChordList {
   Chord chord[maxChords + 1];
   uint8_t loPos[maxChords + 1];
   uint8_t hiPos[maxChords + 1];
+  uint32_t hiBit[maxChords + 1];  // 1 << hiPos
   char text[maxChords + 1][chordTextRoom];
   uint8_t textLength[maxChords + 1];
   uint8_t indexAt[maxListVertices + 1][maxListVertices + 1];  // 0: a side or no candidate

@@ -6,71 +6,178 @@
 #include "enumeration/emitter.h"
 #include "platform/stack_guard.h"
 
+// The walk (words as in search.h). Candidates are sorted by (lo, hi), so in index order the
+// chords of a triangulation come vertex by vertex: the lowest corner of the chain takes its fan,
+// which decides it, then the next lowest corner does. The walk therefore offers at each depth
+// only the chords the present fan may take next; each crosses none chosen before it and can be
+// completed, and none that could is left out. It meets exactly the completions of trying every
+// index and testing each crossing, in the same order.
+//
+// Invariant, on entering each step of `descend`: depths 1 .. d-1 hold a selection that some
+// completion begins with; depth d takes candidate x of the fan that began at depth g, whose far
+// ends before depth d are `fanSet` (x past the fan's last: the open fan ends before depth d).
+// Bit e of `choiceLeft` is set exactly for the depths e < d that have a choice left.
+//
+// The hexagon, closed list 1 .. 6; candidates (1,3) (1,4) (1,5) (2,4) (2,5) (2,6) (3,5) (3,6)
+// (4,6); need 3:
+// - descend: vertex 1's open fan takes (1,3) (1,4) (1,5): a completion; each depth has a choice
+//   left (1 and 2 a further chord, 3 the end of the open fan).
+// - backtrack to depth 3: the fan ends after (1,4). Vertex 1 is decided, the polygons 2 .. 3
+//   (a side, dropped) and 4 .. 6 remain: triangle vertex 4 takes (4,6): (1,3) (1,4) (4,6).
+// - backtrack to depth 2: (1,5), the fan ends at depth 3, triangle vertex 3 takes (3,5).
+// - backtrack to depth 2: the fan ends after (1,3); chain 3 .. 6, vertex 3's fan takes (3,5)
+//   (3,6): (1,3) (3,5) (3,6). Then (1,3) (3,6) (4,6), then depth 1 moves on to (1,4), and so on
+//   through the 14 triangulations.
+
 namespace vornel {
 namespace {
-
-// The walk over the depths of one search, kept in the search's own frame. In index order the
-// chords of a triangulation come vertex by vertex: the vertex being decided takes chords to
-// rising positions, and the one to the far end of its polygon, its closing chord, decides it.
-// What is not yet decided is then a chain of polygons over contiguous positions, held as the
-// set of their corners (bit p for position p): the lowest is the vertex being decided, the next
-// the far end of its polygon. The chords one vertex takes at consecutive depths form a group,
-// which keeps the chain it began with.
-struct Walk {
-  uint32_t chain[depthRoom];      // per group: the chain it began with
-  uint8_t endable[depthRoom];     // per group: vertex 1 of a closed list, which may end its fan
-  uint8_t last[depthRoom];        // per group: its last candidate
-  uint8_t groupStart[depthRoom];  // per depth: where its vertex's group began
-  uint32_t fan[depthRoom];        // per depth: the far ends its group took at the depths before
-  uint16_t lineEnd[depthRoom];    // per depth: the end of the line text so far
-};
 
 inline unsigned lowest(uint32_t set) {
   return static_cast<unsigned>(__builtin_ctz(set));
 }
 
-// Decides the lowest vertex v of `chain`, whose fan took the far ends `fan` besides its closing
-// chord: each triangle between consecutive chords becomes a polygon still to triangulate, so v
-// leaves the chain and v+1 and those ends join it. A polygon of two positions is a side and is
-// dropped: of the run of consecutive positions at the bottom only its highest stays.
-inline uint32_t settle(uint32_t chain, uint32_t fan) {
+inline unsigned highest(uint32_t set) {
+  return 31u - static_cast<unsigned>(__builtin_clz(set));
+}
+
+// The chain once its lowest vertex v is decided by a fan that took the far ends `fanSet`
+// besides its closing one: v leaves, v+1 and those ends join. A polygon of two positions is a
+// side: of the run of consecutive corners at the bottom only the highest stays.
+// Chain {1,6}, fan {3,4}: {2,3,4,6}, the run 2,3,4 keeps 4: {4,6}.
+inline uint32_t chainAfterFan(uint32_t chain, uint32_t fanSet) {
   const uint32_t v = chain & -chain;
-  const uint32_t set = (chain ^ v) | (v << 1) | fan;
+  const uint32_t set = (chain ^ v) | (v << 1) | fanSet;
   const uint32_t carried = set + (set & -set);  // the bottom run cleared, the bit above it set
   return (set & carried) | ((carried & ~set) >> 1);
 }
 
-// Chooses candidate x at depth d: the selection takes it and the line its text.
-[[gnu::always_inline]] inline void takeChord(Walk& walk, Selection& sel, char* line,
-                                             const ChordList& chords, int d, int x) {
-  sel.entry[d] = static_cast<int16_t>(x);
-  const unsigned lineStart = walk.lineEnd[d - 1];
-  std::memcpy(line + lineStart, chords.text[x], chordTextRoom);
-  walk.lineEnd[d] = static_cast<uint16_t>(lineStart + chords.textLength[x]);
+// What the walk keeps to come back to: per depth, and per fan at its first depth.
+struct Cursor {
+  uint8_t fanOf[depthRoom];       // per depth: the first depth of its fan
+  uint32_t fanBefore[depthRoom];  // per depth: the far ends its fan took at the depths before
+  uint32_t fanChain[depthRoom];   // per fan: the chain it began with
+  uint8_t fanLast[depthRoom];     // per fan: its last candidate
+  uint8_t fanOpen[depthRoom];     // per fan: 1 for an open fan
+  uint32_t choiceLeft;            // bit d: depth d has a choice left
+};
+
+// Where the walk stands: depth d is to take candidate x of the fan begun at depth g on `chain`.
+struct Place {
+  int d;
+  int x;
+  int g;
+  int last;         // the fan's last candidate
+  uint32_t open;    // 1 for an open fan
+  uint32_t chain;   // the chain the fan began with
+  uint32_t fanSet;  // the far ends the fan took before depth d
+  uint32_t end;     // the end of the line text before depth d
+};
+
+// The side's selection, line and candidates, which the steps share.
+struct Walk {
+  Selection& sel;
+  SearchTrack& track;
+  const ChordList& chords;
+  int need;
+};
+
+// Depth p.d takes candidate x: the selection takes it and the line its text.
+[[gnu::always_inline]] inline void takeChord(const Walk& w, Place& p, int x) {
+  w.sel.entry[p.d] = static_cast<int16_t>(x);
+  std::memcpy(w.track.line + p.end, w.chords.text[x], chordTextRoom);
+  p.end += w.chords.textLength[x];
+  w.track.lineEnd[p.d] = static_cast<uint16_t>(p.end);
 }
 
-// Opens the group beginning at depth t on `chain`: the chords (v, h) of its lowest vertex v, h
-// from v+2 to the far end u of its polygon, (v, u) closing it. Returns the first candidate's
-// index; the last goes to walk.last[t]. None (first > last) when the chain is used up.
-[[gnu::always_inline]] inline int openGroup(Walk& walk, const ChordList& chords, int t,
-                                            uint32_t chain) {
-  walk.groupStart[t] = static_cast<uint8_t>(t);
-  walk.chain[t] = chain;
-  walk.fan[t] = 0;
-  walk.endable[t] = 0;
-  walk.last[t] = 0;
-  const uint32_t rest = chain & (chain - 1);
-  if (rest == 0) return 1;
-  const unsigned v = lowest(chain);
-  const unsigned u = lowest(rest);
-  // A closed list's vertex 1 has the side (1, M) as its polygon's closing edge: no candidate
-  // closes it, and the vertex may end its fan without one.
-  const bool closedByASide = v == 1 && chords.openChain == 0;
-  const unsigned lastHi = closedByASide ? u - 1 : u;
-  walk.endable[t] = closedByASide ? 1 : 0;
-  if (v + 2 > lastHi) return 1;
-  walk.last[t] = chords.indexAt[v][lastHi];
-  return chords.indexAt[v][v + 2];
+// Opens at depth p.d the fan of the chain's lowest vertex v, whose polygon ends at the next
+// corner u: the chords (v, v+2) .. (v, u), or up to (v, u-1) for the open fan.
+[[gnu::always_inline]] inline void openFan(const Walk& w, Cursor& c, Place& p, unsigned v,
+                                           unsigned u, uint32_t open) {
+  const unsigned lastHi = u - open;
+  const bool any = v + 2 <= lastHi;
+  p.g = p.d;
+  p.x = any ? w.chords.indexAt[v][v + 2] : 1;  // none: x past the last
+  p.last = any ? w.chords.indexAt[v][lastHi] : 0;
+  p.open = open;
+  p.fanSet = 0;
+  c.fanChain[p.d] = p.chain;
+  c.fanLast[p.d] = static_cast<uint8_t>(p.last);
+  c.fanOpen[p.d] = static_cast<uint8_t>(open);
+}
+
+// The fan's chords from x to its last, one depth each. Each depth but the last has a further
+// chord left; the last, in the open fan, its end.
+[[gnu::always_inline]] inline void takeFan(const Walk& w, Cursor& c, Place& p) {
+  for (;;) {
+    c.fanOf[p.d] = static_cast<uint8_t>(p.g);
+    c.fanBefore[p.d] = p.fanSet;
+    p.fanSet |= w.chords.hiBit[p.x];
+    takeChord(w, p, p.x);
+    c.choiceLeft |= 1u << p.d;
+    if (p.x == p.last) break;
+    ++p.x;
+    ++p.d;
+  }
+  if (p.open == 0) c.choiceLeft &= ~(1u << p.d);
+}
+
+// From `p` on, every depth takes its first candidate, down to the next completion.
+[[gnu::always_inline]] inline void descend(const Walk& w, Cursor& c, Place& p) {
+  for (;;) {
+    if (p.x <= p.last) {
+      takeFan(w, c, p);
+      if (p.d == w.need) return;
+      ++p.d;
+    }
+    // The fan is complete (x past its last: the open fan ends before depth d); its vertex is
+    // decided. Triangle vertices take their closing chords at once, leaving no choice.
+    p.chain = chainAfterFan(p.chain, p.fanSet);
+    for (;;) {
+      const unsigned v = lowest(p.chain);
+      const unsigned u = lowest(p.chain & (p.chain - 1));
+      if (u != v + 2) {
+        openFan(w, c, p, v, u, 0);  // only vertex 1 has an open fan, and it came first
+        break;
+      }
+      takeChord(w, p, w.chords.indexAt[v][u]);
+      if (p.d == w.need) return;
+      ++p.d;
+      p.chain = chainAfterFan(p.chain, 0);
+    }
+  }
+}
+
+// Goes back to the deepest depth with a choice left and makes it; false when there is none.
+[[gnu::always_inline]] inline bool backtrack(const Walk& w, Cursor& c, Place& p) {
+  if (c.choiceLeft == 0) return false;
+  p.d = static_cast<int>(highest(c.choiceLeft));
+  c.choiceLeft &= ~(1u << p.d);
+  p.g = c.fanOf[p.d];
+  p.last = c.fanLast[p.g];
+  p.open = c.fanOpen[p.g];
+  p.chain = c.fanChain[p.g];
+  p.fanSet = c.fanBefore[p.d];
+  p.x = w.sel.entry[p.d] + 1;
+  p.end = w.track.lineEnd[p.d - 1];
+  return true;
+}
+
+// The walk for one side: its selection and line are then at fixed places, which leaves the
+// walk's own values their registers.
+template <SearchSide side>
+void walkSearch(uint8_t need, const ChordList& chords) {
+  const Walk w{selectionOf(side), trackOf(side), chords, need};
+  Cursor c;
+  c.choiceLeft = 0;
+  Place p;
+  p.d = 1;
+  p.end = w.track.lineEnd[0];
+  p.chain = (1u << chords.polygonSize) | (1u << 1);
+  openFan(w, c, p, 1, chords.polygonSize, chords.openChain == 0 ? 1 : 0);
+  do {
+    descend(w, c, p);
+    emitSelection(chords, need);
+  } while (backtrack(w, c, p));
 }
 
 // The side's candidate list for `list`, built unless it was built for the same list last time.
@@ -108,128 +215,16 @@ void runSearch(SearchSide side, uint8_t m, const VertexList& list, uint8_t openC
   searchChords(side, 1, total, need, chords);
 }
 
-namespace {
-
-// The walk for one side: its selection and line are then at fixed places, which leaves the
-// walk's own values their registers.
-template <SearchSide side>
-void walkSearch(int16_t depth, int16_t total, uint8_t need, const ChordList& chords) {
-  Selection& sel = selectionOf(side);
-  if (need < depth) {
-    emitSelection(chords, need);
-    return;
-  }
-  const auto limit = static_cast<int16_t>(total - need + depth);
-  const auto start = static_cast<int16_t>(sel.entry[depth - 1] + 1);
-  if (start > limit) return;
-
-  // The groups as the choices already made at depths 1 .. depth-1 left them.
-  Walk walk;
-  int x = openGroup(walk, chords, 1, (1u << chords.polygonSize) | (1u << 1));
-  for (int d = 1; d < depth; ++d) {
-    const int chosen = sel.entry[d];
-    int g = walk.groupStart[d];
-    if (walk.endable[g] && chords.loPos[chosen] != 1) {
-      // Vertex 1 of a closed list ended its fan before this choice.
-      x = openGroup(walk, chords, d, settle(walk.chain[g], walk.fan[d]));
-      g = d;
-    }
-    // A choice the walk would never offer leaves nothing to complete.
-    if (chosen < x || chosen > walk.last[g]) return;
-    if (chosen == walk.last[g] && !walk.endable[g]) {
-      x = openGroup(walk, chords, d + 1, settle(walk.chain[g], walk.fan[d]));
-    } else {
-      walk.groupStart[d + 1] = static_cast<uint8_t>(g);
-      walk.fan[d + 1] = walk.fan[d] | (1u << chords.hiPos[chosen]);
-      x = chosen + 1;
-    }
-  }
-
-  SearchTrack& track = trackOf(side);
-  char* const line = track.line;
-  walk.lineEnd[depth - 1] = track.lineEnd[depth - 1];
-  uint32_t alternatives = 0;  // bit d: depth d has a candidate left
-  int d = depth;
-  int g = walk.groupStart[d];
-  int lastX = walk.last[g];
-  unsigned endable = walk.endable[g];
-  uint32_t chain;
-  for (;;) {
-    // Depth d takes candidate x of group g, whose candidates end at lastX.
-    if (x > lastX) {
-      if (!endable) goto next;
-      // Vertex 1 ends its fan here; this depth's choice falls to the vertex after it.
-      chain = settle(walk.chain[g], walk.fan[d]);
-      goto open;
-    }
-    // The group's chords from x on, one depth each, up to its closing chord.
-    for (;;) {
-      walk.groupStart[d] = static_cast<uint8_t>(g);
-      alternatives |= (static_cast<unsigned>(x < lastX) | endable) << d;
-      takeChord(walk, sel, line, chords, d, x);
-      if (d == need) goto complete;
-      walk.fan[d + 1] = walk.fan[d] | (1u << chords.hiPos[x]);
-      if (x == lastX) break;
-      ++x;
-      ++d;
-    }
-    ++d;
-    if (endable) {
-      x = lastX + 1;  // vertex 1 took its last chord: its fan ends at the next depth
-      continue;
-    }
-    // The closing chord decided the vertex; the next vertex's chords come next.
-    chain = settle(walk.chain[g], walk.fan[d - 1]);
-    // A vertex whose polygon is a triangle has one chord, its closing chord, and no choice:
-    // taken at once.
-    for (;;) {
-      const uint32_t rest = chain & (chain - 1);
-      if (rest == 0) break;
-      const unsigned v = lowest(chain);
-      const unsigned u = lowest(rest);
-      if (u != v + 2) break;
-      x = chords.indexAt[v][u];
-      takeChord(walk, sel, line, chords, d, x);
-      if (d == need) goto complete;
-      chain = settle(chain, 0);
-      ++d;
-    }
-  open:
-    g = d;
-    x = openGroup(walk, chords, d, chain);
-    lastX = walk.last[d];
-    endable = walk.endable[d];
-    continue;
-  complete:
-    track.lineEnd[need] = walk.lineEnd[need];
-    emitSelection(chords, need);
-  next:
-    // The deepest depth with a candidate left takes it, and the depths below it start afresh;
-    // past its last candidate only the end of vertex 1's fan is left.
-    if (alternatives == 0) return;
-    d = 31 - __builtin_clz(alternatives);
-    alternatives &= ~(1u << d);
-    x = sel.entry[d] + 1;
-    g = walk.groupStart[d];
-    lastX = walk.last[g];
-    endable = walk.endable[g];
-  }
-}
-
-}  // namespace
-
-// The chords of every completion come in index order vertex by vertex (see Walk), so each
-// candidate offered crosses none chosen (compatible holds) and can still be completed, and none
-// that could is left out: the walk meets exactly the completions, in the order of trying every
-// index and testing each crossing. After a completion the next one changes the deepest depth
-// that has a candidate left; a mask of such depths finds it at once.
 void searchChords(SearchSide side, int16_t depth, int16_t total, uint8_t need,
                   const ChordList& chords) {
   checkStack(nextLevelRoom, locSearch);
-  if (side == SearchSide::Outer) {
-    walkSearch<SearchSide::Outer>(depth, total, need, chords);
+  (void)total;  // the fans bound every depth's candidates
+  if (need < depth) {
+    emitSelection(chords, need);
+  } else if (side == SearchSide::Outer) {
+    walkSearch<SearchSide::Outer>(need, chords);
   } else {
-    walkSearch<SearchSide::Inner>(depth, total, need, chords);
+    walkSearch<SearchSide::Inner>(need, chords);
   }
 }
 

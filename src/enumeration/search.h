@@ -1,5 +1,21 @@
 // The selection search: every set of `need` pairwise non-crossing candidates, each once, in
 // lexicographic order of their indices, handed to the line emitter.
+//
+// The words of the walk that finds them:
+// - position: a place 1 .. M in the work list; M, the polygon's size, is m for a closed list and
+//   m - 1 for an open chain (whose last vertex takes no part).
+// - chain: what is still to be triangulated, a row of polygons over contiguous positions, held
+//   as the set of their corners (bit p for position p). Its lowest corner is the vertex being
+//   decided; the next corner is the far end of that vertex's polygon.
+// - fan: the chords the vertex being decided takes, to rising positions, at consecutive depths.
+//   Its last chord, the closing chord, joins the vertex to the far end and decides it.
+// - open fan: the fan of vertex 1 of a closed list. Its polygon is closed by the side (1, M),
+//   not by a chord, so the fan may end after any of its chords, or take none.
+// - decided: a vertex whose fan is complete; it leaves the chain, and each triangle between two
+//   consecutive chords of its fan leaves a polygon still to triangulate in its place.
+// - triangle vertex: a vertex whose polygon is a triangle; its fan is its closing chord alone.
+// - completion: a selection of `need` chords, one per depth; a line, or an outer result.
+// - choice left: a depth whose fan offers a further chord, or whose open fan may still end there.
 #pragma once
 #include <cstdint>
 
@@ -10,6 +26,8 @@ namespace vornel {
 // Builds the candidates of `list` and runs the whole search on the side's selection.
 void runSearch(SearchSide side, uint8_t m, const VertexList& list, uint8_t openChain);
 
+// Runs the search from `depth` 1 (its only caller's value: the walk goes through every depth
+// itself); with `need` below `depth` it is one completion with no chords.
 void searchChords(SearchSide side, int16_t depth, int16_t total, uint8_t need,
                   const ChordList& chords);
 
