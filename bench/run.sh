@@ -24,7 +24,7 @@ say "building vornel and the literal search (preset release)"
 cmake --preset release >/dev/null
 cmake --build --preset release --target vornel vornel_plain >/dev/null
 vornel="$root/build/release/vornel"
-plain="$root/build/release/bench/vornel_plain"
+plain="$root/build/release/tests/vornel_plain"
 topcom=$(command -v topcom-points2triangs || command -v points2triangs || true)
 
 work=$(mktemp -d /dev/shm/vornel-bench-XXXXXX)

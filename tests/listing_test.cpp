@@ -10,12 +10,14 @@
 
 #include "harness.h"
 #include "platform/write_ring.h"
+#include "text_checks.h"
 
 namespace {
 
 using testing_support::referenceListing;
 using testing_support::runWithInput;
 using testing_support::ScratchFolder;
+using testing_support::splitLines;
 
 std::string crlf(const std::vector<std::string>& lines) {
   std::string text;
@@ -75,11 +77,7 @@ TEST(Listing, EveryLineIsADistinctTriangulationInPassOrder) {
     std::string text = listingOf(n);
     ASSERT_FALSE(text.empty());
     ASSERT_EQ(text.substr(text.size() - 2), "\r\n") << "N=" << n;
-    std::vector<std::string> lines;
-    for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos;
-         start = end + 2) {
-      lines.push_back(text.substr(start, end - start));
-    }
+    std::vector<std::string> lines = splitLines(text);
     const long count = std::stol(lines[0]);
     ASSERT_EQ(static_cast<long>(lines.size()) - 1, count) << "N=" << n;
     std::set<std::vector<Chord>> seen;
@@ -119,14 +117,24 @@ TEST(Listing, EveryLineIsADistinctTriangulationInPassOrder) {
 
 TEST(Listing, ThirteenVertices) {
   std::string text = listingOf(13);
-  size_t lines = 0, longest = 0;
-  for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos;
-       start = end + 2) {
-    ++lines;
-    longest = std::max(longest, end - start);
-  }
-  EXPECT_EQ(lines, 58787u);
+  std::vector<std::string> lines = splitLines(text);
+  size_t longest = 0;
+  for (const std::string& line : lines) longest = std::max(longest, line.size());
+  EXPECT_EQ(lines.size(), 58787u);
   EXPECT_EQ(longest, 80u);
+}
+
+TEST(Listing, FifteenVerticesByteExact) {
+  // The first N whose listing fills whole buffers of 256 KiB: the built program's file against
+  // the digest of the literal search's.
+  ScratchFolder folder;
+  folder.write("vornel.in", "15\r\n");
+  auto result = testing_support::runBinary(folder);
+  EXPECT_EQ(result.status, 0);
+  ASSERT_TRUE(result.output.has_value());
+  EXPECT_EQ(result.output->size(), 69600456u);
+  EXPECT_EQ(testing_support::sha256Hex(*result.output),
+            "4b7550dbb0b05d941d0bae01f219e07855688b3ed4273e1fb5a18f2fb472fb0c");
 }
 
 TEST(Listing, SameWithPlainWrites) {
