@@ -56,34 +56,5 @@ TEST(BuildChords, LargestListsAreSortedAndComplete) {
   }
 }
 
-TEST(Crosses, Arrangements) {
-  EXPECT_TRUE(crosses(3, 1, 4, 2));   // (1,3) and (2,4)
-  EXPECT_TRUE(crosses(4, 1, 5, 2));   // (1,4) and (2,5)
-  EXPECT_FALSE(crosses(3, 1, 5, 3));  // shared end
-  EXPECT_FALSE(crosses(5, 1, 4, 2));  // (2,4) inside (1,5)
-  EXPECT_FALSE(crosses(5, 2, 4, 1));  // the mirrored arrangement never arises and is not seen
-  EXPECT_TRUE(crosses(3 + 256, 1, 4, 2 + 512));  // only the low 8 bits count
-}
-
-TEST(Compatible, PairsOfTheClosedPentagon) {
-  VertexList list = listOf({1, 2, 3, 4, 5});
-  static ChordList chords;
-  int16_t count = 0;
-  buildChords(count, 5, list, chords, 0);
-  Pairs compatiblePairs;
-  for (int a = 1; a <= count; ++a) {
-    for (int b = a + 1; b <= count; ++b) {
-      state.innerSelection.entry[1] = static_cast<int16_t>(a);
-      state.innerSelection.entry[2] = static_cast<int16_t>(b);
-      if (compatible(SearchSide::Inner, 2, chords)) compatiblePairs.emplace_back(a, b);
-    }
-  }
-  // (1,3)-(1,4), (1,3)-(3,5), (1,4)-(2,4), (2,4)-(2,5), (2,5)-(3,5)
-  EXPECT_EQ(compatiblePairs, (Pairs{{1, 2}, {1, 5}, {2, 3}, {3, 4}, {4, 5}}));
-  state.innerSelection.entry[1] = 3;
-  EXPECT_TRUE(compatible(SearchSide::Inner, 1, chords));
-  EXPECT_EQ(state.innerSelection.entry[0], 0);
-}
-
 }  // namespace
 }  // namespace vornel

@@ -1,5 +1,5 @@
-// The output file's stage: lines staged before other text reach the file first, and every byte
-// of a stage that spans cache lines arrives once, in order, whether handed over or flushed.
+// The output file: listing lines and other text reach the file once each, in order, a buffer
+// handed over always ending with a whole line.
 #include "platform/output_file.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 namespace vornel {
 namespace {
 
-class OutputStage : public ::testing::Test {
+class OutputListing : public ::testing::Test {
  protected:
   static inline std::string file;
 
@@ -32,9 +32,10 @@ class OutputStage : public ::testing::Test {
   }
   void TearDown() override { platform = saved_; }
 
-  void stage(const std::string& text) {
-    std::memcpy(outputLineSpace(out_), text.data(), text.size());
-    out_.staged += static_cast<uint32_t>(text.size());
+  // A listing line from a text with the room the call asks for.
+  static bool line(const std::string& text) {
+    std::string room = text + std::string(shortLine, '#');
+    return outputListingLine(out_, room.data(), static_cast<uint32_t>(text.size()));
   }
 
   static inline OutputFile out_;
@@ -43,30 +44,35 @@ class OutputStage : public ::testing::Test {
   PlatformOps saved_;
 };
 
-TEST_F(OutputStage, StagedTextComesBeforeLaterWrites) {
-  stage("abc");
+TEST_F(OutputListing, LinesAndWritesArriveInOrder) {
+  ASSERT_FALSE(line("abc"));
   ASSERT_EQ(outputWrite(out_, "def", 3), dos::ok);
-  ASSERT_EQ(outputFlush(out_), dos::ok);
-  EXPECT_EQ(file, "abcdef");
+  const std::string longLine(300, 'x');  // longer than a fixed-size copy
+  ASSERT_FALSE(line(longLine));
+  ASSERT_FALSE(line(""));
+  ASSERT_EQ(outputClose(out_), dos::ok);
+  EXPECT_EQ(file, "abc\r\ndef" + longLine + "\r\n\r\n");
 }
 
-TEST_F(OutputStage, WholeLinesMovedThenTheRestHandedOver) {
+TEST_F(OutputListing, BuffersAreHandedOverWholeLinesAtATime) {
+  // Lines of every length up to a long one, until several buffers have gone: each buffer
+  // handed over ends with a line end and every line arrives once, in order.
+  outputExpect(out_, 1);  // a small output: buffers of smallFill
   std::string expected;
-  for (int round = 0; round < 3; ++round) {
-    std::string text;
-    for (int i = 0; i < 4100 + 37 * round; ++i)
-      text += static_cast<char>('a' + (i * 7 + round) % 26);
-    stage(text);
-    expected += text;
-    ASSERT_TRUE(outputStageFull(out_));
-    outputMoveStage(out_, false);
-    EXPECT_LT(out_.staged, cacheLine);
-    EXPECT_EQ(out_.used % cacheLine, 0u);
+  int handedOver = 0;
+  for (uint32_t i = 0; handedOver < 3; ++i) {
+    std::string text(i % 200, static_cast<char>('a' + i % 26));
+    expected += text + "\r\n";
+    if (line(text)) {
+      EXPECT_LE(out_.used, smallFill);
+      EXPECT_GT(out_.used, smallFill - outputLineRoom);
+      ASSERT_EQ(outputHandOver(out_), dos::ok);
+      EXPECT_EQ(file.substr(file.size() - 2), "\r\n");
+      ++handedOver;
+    }
   }
-  ASSERT_EQ(outputHandOver(out_), dos::ok);
-  stage("tail");
   ASSERT_EQ(outputClose(out_), dos::ok);
-  EXPECT_EQ(file, expected + "tail");
+  EXPECT_TRUE(file == expected);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "enumeration/chords.h"
 #include "enumeration/enum_state.h"
 #include "platform/stack_guard.h"
+#include "text_checks.h"
 
 namespace vornel {
 namespace {
@@ -35,20 +36,13 @@ class Search : public ::testing::Test {
   void TearDown() override { platform = saved_; }
 
   std::vector<std::string> completions() const {
-    std::vector<std::string> lines;
-    outputMoveStage(state.outputFile, true);
-    std::string text = written + std::string(state.outputFile.buffer, state.outputFile.used);
-    size_t start = 0;
-    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-      lines.push_back(text.substr(start, end - start));
-    }
-    return lines;
+    return testing_support::splitLines(written +
+                                       std::string(state.outputFile.buffer, state.outputFile.used));
   }
 
   std::vector<std::string> run(std::vector<int> vertices, uint8_t openChain) {
     VertexList list{};
     state.outputFile.used = 0;
-    state.outputFile.staged = 0;
     written.clear();
     for (size_t i = 0; i < vertices.size(); ++i)
       list.entry[i + 1] = static_cast<uint8_t>(vertices[i]);

@@ -74,6 +74,7 @@ void runProgram() {
   outputExpect(state.outputFile, static_cast<uint64_t>(count) * (8u * (state.vertexCount - 2) + 2));
 
   progressStart(count);
+  state.onHandOver = progressUpdate;
   runApexPasses();
   progressEnd();
 

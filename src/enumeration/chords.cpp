@@ -51,38 +51,19 @@ void deriveChordTables(ChordList& chords, int16_t count, uint8_t m, uint8_t open
   unsigned size = m > maxListVertices ? maxListVertices : m;
   chords.openChain = openChain;
   chords.polygonSize = static_cast<uint8_t>(openChain ? (size > 0 ? size - 1 : 0) : size);
-  for (unsigned p = 1; p <= size; ++p) {
-    for (unsigned q = 1; q <= size; ++q) chords.indexAt[p][q] = 0;
-  }
+  for (unsigned p = 0; p <= size; ++p) chords.fanStart[p] = 0;
+  uint16_t at = 0;
   for (int i = 1; i <= count; ++i) {
     const Chord& c = chords.chord[i];
-    chords.indexAt[chords.loPos[i]][chords.hiPos[i]] = static_cast<uint8_t>(i);
-    chords.hiBit[i] = 1u << chords.hiPos[i];
+    if (chords.hiPos[i] == chords.loPos[i] + 2)
+      chords.fanStart[chords.loPos[i]] = static_cast<uint8_t>(i);
     const ChordText& text = chordTextOf(c.lo, c.hi);
-    std::memcpy(chords.text[i], text.text, chordTextRoom);
+    chords.textStart[i] = at;
     chords.textLength[i] = text.length;
+    std::memcpy(chords.strip + at, text.text, text.length);
+    at = static_cast<uint16_t>(at + text.length);
   }
-}
-
-bool crosses(int16_t a1, int16_t a2, int16_t b1, int16_t b2) {
-  auto ua1 = static_cast<uint8_t>(a1), ua2 = static_cast<uint8_t>(a2);
-  auto ub1 = static_cast<uint8_t>(b1), ub2 = static_cast<uint8_t>(b2);
-  if (ua1 == ub1 || ua1 == ub2 || ua2 == ub1 || ua2 == ub2) return false;
-  bool b2Inside = ua2 <= ub2 && ub2 <= ua1;
-  bool b1Inside = ua2 <= ub1 && ub1 <= ua1;
-  return b2Inside && !b1Inside;
-}
-
-bool compatible(SearchSide side, uint8_t k, const ChordList& chords) {
-  auto last = static_cast<uint8_t>(k - 1);
-  if (last < 1) return true;
-  const Selection& sel = selectionOf(side);
-  const Chord& newest = chords.chord[sel.entry[k]];
-  for (unsigned i = 1; i <= last; ++i) {
-    const Chord& earlier = chords.chord[sel.entry[i]];
-    if (crosses(earlier.hi, earlier.lo, newest.hi, newest.lo)) return false;
-  }
-  return true;
+  chords.textStart[count + 1] = at;
 }
 
 }  // namespace vornel

@@ -1,4 +1,4 @@
-// Candidate chords of a work list, and the crossing test between them.
+// Candidate chords of a work list.
 #pragma once
 #include <cstdint>
 
@@ -11,14 +11,8 @@ namespace vornel {
 void buildChords(int16_t& count, uint8_t m, const VertexList& list, ChordList& chords,
                  uint8_t openChain);
 
-// Derives, once per list, the chord texts and the index of each pair of list positions.
+// Derives, once per list: the strip of chord texts, where each text begins and how long it
+// is, and where each position's chords begin.
 void deriveChordTables(ChordList& chords, int16_t count, uint8_t m, uint8_t openChain);
-
-// True when the earlier chord (a2, a1) and the newest chord (b2, b1) cross; values mod 256.
-bool crosses(int16_t a1, int16_t a2, int16_t b1, int16_t b2);
-
-// True when the chord at depth k of the side's selection crosses none chosen before it. The
-// search never needs to ask: every candidate it offers is compatible by construction.
-bool compatible(SearchSide side, uint8_t k, const ChordList& chords);
 
 }  // namespace vornel

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "driver/progress.h"
 #include "enumeration/search.h"
 #include "enumeration/text.h"
 #include "platform/stack_guard.h"
@@ -11,18 +10,17 @@ namespace vornel {
 void flushListing() {
   DosError error = outputHandOver(state.outputFile);
   if (error != dos::ok) fatalError(error, locEmitter);
-  progressUpdate(state.linesWritten);
+  if (state.onHandOver != nullptr) state.onHandOver(state.linesWritten);
 }
 
 // The outer search keeps the text of its selection beside it, so the outer chords are appended
 // as one piece.
-void emitOuterCompletion(const ChordList& chords, uint8_t need) {
+void emitOuterCompletion() {
   checkStack(nextLevelRoom, locEmitter);
-  (void)chords;
   const SearchTrack& outer = trackOf(SearchSide::Outer);
   state.innerActive = 1;
   const uint8_t saved = state.prefixLine.length;
-  appendText(state.prefixLine, outer.line + saved, outer.lineEnd[need] - saved);
+  appendText(state.prefixLine, outer.line + saved, outer.length - saved);
   auto apex = static_cast<uint8_t>(state.apex);
   auto last = static_cast<uint8_t>(state.vertexCount);
   for (unsigned v = apex; v <= last; ++v)

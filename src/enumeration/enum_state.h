@@ -27,18 +27,25 @@ struct Chord {
 };
 
 // Candidate chords, 1-based; the count is held apart. Besides the chords it keeps what is
-// derived from them once per list: list positions, chord texts, the index of each position pair.
+// derived from them once per list: list positions, where each position's chords begin, and the
+// chord texts laid end to end in index order (the strip), so that the texts of consecutive
+// candidates, a run of one vertex's fan, are one piece of it.
+constexpr int stripSlack = 128;  // a fixed-size copy from the strip may read this far past it
+
 struct ChordList {
   Chord chord[maxChords + 1];
   uint8_t loPos[maxChords + 1];
   uint8_t hiPos[maxChords + 1];
-  uint32_t hiBit[maxChords + 1];  // 1 << hiPos
-  char text[maxChords + 1][chordTextRoom];
-  uint8_t textLength[maxChords + 1];
-  uint8_t indexAt[maxListVertices + 1][maxListVertices + 1];  // 0: a side or no candidate
+  uint8_t fanStart[maxListVertices + 1];  // per position p: the index of the chord (p, p+2)
+  uint16_t textStart[maxChords + 2];      // where each chord's text begins in the strip; one past
+  uint8_t textLength[maxChords + 2];
+  char strip[maxChords * chordTextRoom + stripSlack];
   uint8_t polygonSize;  // positions forming the polygon: m closed, m - 1 open
   uint8_t openChain;
 };
+
+// Room for the depths of a search and a few more.
+constexpr int depthRoom = maxListVertices + 2;
 
 struct Selection {
   int16_t entry[maxChords + 1];  // entry 0 stays 0
@@ -46,13 +53,13 @@ struct Selection {
 
 enum class SearchSide : uint8_t { Outer = 0, Inner = 1 };
 
-// The text of a search's selection grows with it: the prefix the search started from, then one
-// chord text per depth. The emitter copies a completion's line from here as one piece.
-constexpr int depthRoom = maxListVertices + 2;
+// The line a search builds as it goes: the prefix it started from, then the texts of its
+// chosen chords. A completion's line is `line`'s first `length` characters.
+constexpr int lineCopyRoom = 128;  // a fixed-size copy into the line may write this far
 
 struct SearchTrack {
-  uint16_t lineEnd[depthRoom];  // per depth: end of the line text so far
-  char line[maxPrefix + depthRoom * chordTextRoom];
+  uint16_t length;
+  char line[maxPrefix + depthRoom * chordTextRoom + lineCopyRoom];
 };
 
 // The candidate list of the last search run on a side, with the list it was built from: an inner
@@ -87,6 +94,9 @@ struct EnumState {
   SearchTrack track[2];
   BuiltCandidates built[2];
   uint64_t linesWritten;
+  // Called after each buffer of the listing is handed over, with linesWritten; set by the
+  // driver for the progress line, or null.
+  void (*onHandOver)(uint64_t linesWritten);
 };
 
 extern EnumState state;

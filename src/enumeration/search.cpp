@@ -8,26 +8,35 @@
 
 // The walk (words as in search.h). Candidates are sorted by (lo, hi), so in index order the
 // chords of a triangulation come vertex by vertex: the lowest corner of the chain takes its fan,
-// which decides it, then the next lowest corner does. The walk therefore offers at each depth
-// only the chords the present fan may take next; each crosses none chosen before it and can be
-// completed, and none that could is left out. It meets exactly the completions of trying every
-// index and testing each crossing, in the same order.
+// which decides it, then the next lowest corner does. A fan is its taken set and, but for the
+// open fan, its closing chord; every taken set can be completed, so the walk offers only these
+// chords, none crossing another, and meets exactly the completions of trying every index and
+// testing each crossing, in the same order.
 //
-// Invariant, on entering each step of `descend`: depths 1 .. d-1 hold a selection that some
-// completion begins with; depth d takes candidate x of the fan that began at depth g, whose far
-// ends before depth d are `fanSet` (x past the fan's last: the open fan ends before depth d).
-// Bit e of `choiceLeft` is set exactly for the depths e < d that have a choice left.
+// In that order a level's taken sets come full set first; the next after a taken set S drops
+// S's highest far end e and takes every far end above e (a counter with v+2 as its top bit, a
+// taken end a 0). The chords before e's stay, and from e's depth on the fan's chords are a run
+// of consecutive candidates, (v, e+1) .. (v, u): one piece of the strip. The walk's steps:
+// - descend: from the chain as it stands, triangle vertices take their closing chords and other
+//   vertices open a level with the full set, until `need` chords are chosen: a completion.
+// - backtrack: the deepest level with a choice left takes its next set; the levels below it go.
+// A last quadrilateral opens no level: its second completion is the backtrack that follows.
+//
+// Invariant, between the steps: the selection's depths 1 .. depth-1 and the line's first `end`
+// characters are the chords of the open levels' taken sets, their closing chords and the
+// triangle vertices' chords between them, in index order; `chain` is what they leave to
+// triangulate. Bit L of `choiceLeft` is set exactly when level L's taken set is not empty.
 //
 // The hexagon, closed list 1 .. 6; candidates (1,3) (1,4) (1,5) (2,4) (2,5) (2,6) (3,5) (3,6)
-// (4,6); need 3:
-// - descend: vertex 1's open fan takes (1,3) (1,4) (1,5): a completion; each depth has a choice
-//   left (1 and 2 a further chord, 3 the end of the open fan).
-// - backtrack to depth 3: the fan ends after (1,4). Vertex 1 is decided, the polygons 2 .. 3
-//   (a side, dropped) and 4 .. 6 remain: triangle vertex 4 takes (4,6): (1,3) (1,4) (4,6).
-// - backtrack to depth 2: (1,5), the fan ends at depth 3, triangle vertex 3 takes (3,5).
-// - backtrack to depth 2: the fan ends after (1,3); chain 3 .. 6, vertex 3's fan takes (3,5)
-//   (3,6): (1,3) (3,5) (3,6). Then (1,3) (3,6) (4,6), then depth 1 moves on to (1,4), and so on
-//   through the 14 triangulations.
+// (4,6); need 3. Level 0 is vertex 1's open fan, over far ends 3 4 5:
+// - {3,4,5}: (1,3) (1,4) (1,5). {3,4}: (1,3) (1,4), chain {4,6}, triangle vertex 4: (4,6).
+// - {3,5}: (1,3) (1,5), triangle vertex 3: (3,5).
+// - {3}: (1,3), chain {3,6}: 3 .. 6 is the last quadrilateral, (3,5) (3,6), then (3,6) (4,6).
+// - {4,5}: (1,4) (1,5) (2,4). {4}: (1,4) (2,4) (4,6). {5}: (1,5), then the last quadrilateral
+//   2 .. 5: (2,4) (2,5), then (2,5) (3,5).
+// - {}: chain {2,6}, level 1, vertex 2 over far ends 4 5: (2,4) (2,5) (2,6); (2,4) (2,6)
+//   (4,6); (2,5) (2,6) (3,5); (2,6) and the last quadrilateral 3 .. 6: (3,5) (3,6), then
+//   (3,6) (4,6). Fourteen completions; no level has a choice left.
 
 namespace vornel {
 namespace {
@@ -37,40 +46,80 @@ inline unsigned lowest(uint32_t set) {
 }
 
 inline unsigned highest(uint32_t set) {
-  return 31u - static_cast<unsigned>(__builtin_clz(set));
+  return 31u ^ static_cast<unsigned>(__builtin_clz(set));  // one bit scan
 }
 
-// The chain once its lowest vertex v is decided by a fan that took the far ends `fanSet`
-// besides its closing one: v leaves, v+1 and those ends join. A polygon of two positions is a
-// side: of the run of consecutive corners at the bottom only the highest stays.
-// Chain {1,6}, fan {3,4}: {2,3,4,6}, the run 2,3,4 keeps 4: {4,6}.
-inline uint32_t chainAfterFan(uint32_t chain, uint32_t fanSet) {
+// The positions a .. b-1, a <= b.
+inline uint32_t positionsFrom(unsigned a, unsigned b) {
+  return (1u << b) - (1u << a);
+}
+
+// The chain once its lowest vertex v is decided by a fan whose taken set is `taken`: v leaves,
+// v+1 and the taken far ends join. A polygon of two positions is a side: of the run of
+// consecutive corners at the bottom only the highest stays.
+// Chain {1,6}, taken {3,4}: {2,3,4,6}, the run 2,3,4 keeps 4: {4,6}.
+inline uint32_t chainAfterFan(uint32_t chain, uint32_t taken) {
   const uint32_t v = chain & -chain;
-  const uint32_t set = (chain ^ v) | (v << 1) | fanSet;
+  const uint32_t set = (chain ^ v) | (v << 1) | taken;
   const uint32_t carried = set + (set & -set);  // the bottom run cleared, the bit above it set
   return (set & carried) | ((carried & ~set) >> 1);
 }
 
-// What the walk keeps to come back to: per depth, and per fan at its first depth.
-struct Cursor {
-  uint8_t fanOf[depthRoom];       // per depth: the first depth of its fan
-  uint32_t fanBefore[depthRoom];  // per depth: the far ends its fan took at the depths before
-  uint32_t fanChain[depthRoom];   // per fan: the chain it began with
-  uint8_t fanLast[depthRoom];     // per fan: its last candidate
-  uint8_t fanOpen[depthRoom];     // per fan: 1 for an open fan
-  uint32_t choiceLeft;            // bit d: depth d has a choice left
+// The same for a triangle vertex v, `low` its bit: the chain from v+2 on, of whose run of
+// consecutive corners at the bottom only the highest stays.
+// Chain {3,5,6,8}: {5,6,8}, the run 5,6 keeps 6: {6,8}.
+inline uint32_t chainAfterTriangle(uint32_t chain, uint32_t low) {
+  const uint32_t set = chain ^ low;
+  const uint32_t carried = set + (low << 2);
+  return (set & carried) | ((carried & ~set) >> 1);
+}
+
+// Copies a piece of text of `length` bytes; both sides have lineCopyRoom bytes of room. Most
+// pieces are one or two chords, a fixed 16-byte copy.
+[[gnu::always_inline]] inline void copyPiece(char* to, const char* from, unsigned length) {
+  if (length <= 16) {
+    std::memcpy(to, from, 16);
+  } else {
+    std::memcpy(to, from, lineCopyRoom);
+  }
+}
+
+// Four consecutive candidate indices x, x+1, x+2, x+3 as four selection entries in one store.
+struct FourFrom {
+  uint64_t entries[maxChords + 2];
+  constexpr FourFrom() : entries() {
+    for (uint64_t x = 0; x < maxChords + 2; ++x)
+      entries[x] = x | (x + 1) << 16 | (x + 2) << 32 | (x + 3) << 48;
+  }
+};
+constexpr FourFrom fourFrom;
+
+// An open level: the fan of vertex v (a position), whose polygon ends at the corner u. Its
+// candidates (v, h) are base + h; the fan's chords from its highest optional far end u-1 on,
+// (v, u-1) and the closing chord, are its tail.
+struct Level {
+  uint32_t chain;  // the chain before the fan
+  uint32_t taken;  // its taken set
+  uint32_t upper;  // the bit of u
+  uint32_t base;
+  uint32_t runEnd;      // one past its last candidate: (v, u), or (v, u-1) for the open fan
+  uint32_t lastDepth;   // the depth of the chord to its highest taken far end
+  uint32_t lastStart;   // where that chord's text begins in the line
+  uint32_t tailDepths;  // the depths of its tail: 2, or 1 for the open fan
+  uint32_t tailLength;  // the text length of its tail
 };
 
-// Where the walk stands: depth d is to take candidate x of the fan begun at depth g on `chain`.
+// Where the walk stands: the next depth to choose, the line's length, what is left to
+// triangulate, the levels open and those with a choice left (bit L: level L's taken set is
+// not empty).
 struct Place {
-  int d;
-  int x;
-  int g;
-  int last;         // the fan's last candidate
-  uint32_t open;    // 1 for an open fan
-  uint32_t chain;   // the chain the fan began with
-  uint32_t fanSet;  // the far ends the fan took before depth d
-  uint32_t end;     // the end of the line text before depth d
+  unsigned depth;
+  unsigned end;
+  uint32_t chain;
+  unsigned levels;
+  uint32_t choiceLeft;
+  unsigned lastQuadrilateral;   // its vertex, or 0: none is waiting for its second completion
+  unsigned quadrilateralStart;  // where its chords' text begins
 };
 
 // The side's selection, line and candidates, which the steps share.
@@ -78,87 +127,108 @@ struct Walk {
   Selection& sel;
   SearchTrack& track;
   const ChordList& chords;
-  int need;
+  unsigned need;
 };
 
-// Depth p.d takes candidate x: the selection takes it and the line its text.
-[[gnu::always_inline]] inline void takeChord(const Walk& w, Place& p, int x) {
-  w.sel.entry[p.d] = static_cast<int16_t>(x);
-  std::memcpy(w.track.line + p.end, w.chords.text[x], chordTextRoom);
+// The next depth takes candidate x: the selection its index, the line its text.
+[[gnu::always_inline]] inline void takeChord(const Walk& w, Place& p, unsigned x) {
+  std::memcpy(w.track.line + p.end, w.chords.strip + w.chords.textStart[x], chordTextRoom);
   p.end += w.chords.textLength[x];
-  w.track.lineEnd[p.d] = static_cast<uint16_t>(p.end);
+  w.sel.entry[p.depth] = static_cast<int16_t>(x);
+  ++p.depth;
 }
 
-// Opens at depth p.d the fan of the chain's lowest vertex v, whose polygon ends at the next
-// corner u: the chords (v, v+2) .. (v, u), or up to (v, u-1) for the open fan.
-[[gnu::always_inline]] inline void openFan(const Walk& w, Cursor& c, Place& p, unsigned v,
-                                           unsigned u, uint32_t open) {
-  const unsigned lastHi = u - open;
-  const bool any = v + 2 <= lastHi;
-  p.g = p.d;
-  p.x = any ? w.chords.indexAt[v][v + 2] : 1;  // none: x past the last
-  p.last = any ? w.chords.indexAt[v][lastHi] : 0;
-  p.open = open;
-  p.fanSet = 0;
-  c.fanChain[p.d] = p.chain;
-  c.fanLast[p.d] = static_cast<uint8_t>(p.last);
-  c.fanOpen[p.d] = static_cast<uint8_t>(open);
-}
-
-// The fan's chords from x to its last, one depth each. Each depth but the last has a further
-// chord left; the last, in the open fan, its end.
-[[gnu::always_inline]] inline void takeFan(const Walk& w, Cursor& c, Place& p) {
-  for (;;) {
-    c.fanOf[p.d] = static_cast<uint8_t>(p.g);
-    c.fanBefore[p.d] = p.fanSet;
-    p.fanSet |= w.chords.hiBit[p.x];
-    takeChord(w, p, p.x);
-    c.choiceLeft |= 1u << p.d;
-    if (p.x == p.last) break;
-    ++p.x;
-    ++p.d;
+// From the next depth on, the candidates a .. z-1, consecutive chords of one fan: the line
+// takes their texts as one piece of the strip, the selection their indices four at a time
+// (entries past the run are overwritten before they are read).
+[[gnu::always_inline]] inline void takeRun(const Walk& w, Place& p, unsigned a, unsigned z) {
+  const unsigned from = w.chords.textStart[a];
+  const unsigned length = w.chords.textStart[z] - from;
+  copyPiece(w.track.line + p.end, w.chords.strip + from, length);
+  p.end += length;
+  std::memcpy(&w.sel.entry[p.depth], &fourFrom.entries[a], sizeof(uint64_t));
+  for (unsigned x = a + 4; x < z; x += 4) {
+    std::memcpy(&w.sel.entry[p.depth + x - a], &fourFrom.entries[x], sizeof(uint64_t));
   }
-  if (p.open == 0) c.choiceLeft &= ~(1u << p.d);
+  p.depth += z - a;
 }
 
-// From `p` on, every depth takes its first candidate, down to the next completion.
-[[gnu::always_inline]] inline void descend(const Walk& w, Cursor& c, Place& p) {
-  for (;;) {
-    if (p.x <= p.last) {
-      takeFan(w, c, p);
-      if (p.d == w.need) return;
-      ++p.d;
-    }
-    // The fan is complete (x past its last: the open fan ends before depth d); its vertex is
-    // decided. Triangle vertices take their closing chords at once, leaving no choice.
-    p.chain = chainAfterFan(p.chain, p.fanSet);
-    for (;;) {
-      const unsigned v = lowest(p.chain);
-      const unsigned u = lowest(p.chain & (p.chain - 1));
-      if (u != v + 2) {
-        openFan(w, c, p, v, u, 0);  // only vertex 1 has an open fan, and it came first
-        break;
-      }
-      takeChord(w, p, w.chords.indexAt[v][u]);
-      if (p.d == w.need) return;
-      ++p.d;
-      p.chain = chainAfterFan(p.chain, 0);
+// Opens a level for vertex v, whose polygon ends at u (u > v+2), with the full taken set.
+[[gnu::always_inline]] inline void openLevel(const Walk& w, Level* level, Place& p, unsigned v,
+                                             unsigned u, unsigned open) {
+  Level& l = level[p.levels];
+  const unsigned first = w.chords.fanStart[v];
+  l.chain = p.chain;
+  l.upper = 1u << u;
+  l.taken = l.upper - (4u << v);
+  l.base = first - v - 2;
+  l.runEnd = l.base + u + 1 - open;
+  l.tailDepths = 2 - open;
+  l.tailLength = w.chords.textStart[l.runEnd] - w.chords.textStart[l.base + u - 1];
+  takeRun(w, p, first, l.runEnd);
+  l.lastDepth = p.depth - l.tailDepths;
+  l.lastStart = p.end - l.tailLength;
+  p.choiceLeft |= 1u << p.levels;
+  ++p.levels;
+  p.chain = chainAfterFan(p.chain, l.taken);
+}
+
+// From the chain as it stands, the first completion: triangle vertices take their closing
+// chords, every other vertex opens a level.
+[[gnu::always_inline]] inline void descend(const Walk& w, Level* level, Place& p) {
+  while (p.depth <= w.need) {
+    const uint32_t low = p.chain & -p.chain;
+    const unsigned v = lowest(p.chain);
+    if ((p.chain & (low << 2)) != 0) {
+      // A triangle vertex: its closing chord (v, v+2), then v and v+1 leave the chain.
+      takeChord(w, p, w.chords.fanStart[v]);
+      p.chain = chainAfterTriangle(p.chain, low);
+    } else if (p.depth + 1 == w.need && (p.chain & (low << 3)) != 0) {
+      // The last quadrilateral, v .. v+3: its first completion, (v, v+2) (v, v+3).
+      p.lastQuadrilateral = v;
+      p.quadrilateralStart = p.end;
+      takeRun(w, p, w.chords.fanStart[v], w.chords.fanStart[v] + 2u);
+    } else {
+      openLevel(w, level, p, v, lowest(p.chain ^ low), 0);
     }
   }
 }
 
-// Goes back to the deepest depth with a choice left and makes it; false when there is none.
-[[gnu::always_inline]] inline bool backtrack(const Walk& w, Cursor& c, Place& p) {
-  if (c.choiceLeft == 0) return false;
-  p.d = static_cast<int>(highest(c.choiceLeft));
-  c.choiceLeft &= ~(1u << p.d);
-  p.g = c.fanOf[p.d];
-  p.last = c.fanLast[p.g];
-  p.open = c.fanOpen[p.g];
-  p.chain = c.fanChain[p.g];
-  p.fanSet = c.fanBefore[p.d];
-  p.x = w.sel.entry[p.d] + 1;
-  p.end = w.track.lineEnd[p.d - 1];
+// The deepest level with a choice left takes its next taken set: its highest taken far end e
+// leaves, every far end above e joins, so that from e's depth on the fan is the run
+// (v, e+1) .. its last. The levels below it go. False when no level has a choice left.
+[[gnu::always_inline]] inline bool backtrack(const Walk& w, Level* level, Place& p) {
+  if (p.lastQuadrilateral != 0) {
+    // Its second completion: (v, v+3) (v+1, v+3).
+    const unsigned v = p.lastQuadrilateral;
+    p.lastQuadrilateral = 0;
+    p.depth -= 2;
+    p.end = p.quadrilateralStart;
+    takeChord(w, p, w.chords.fanStart[v] + 1u);
+    takeChord(w, p, w.chords.fanStart[v + 1]);
+    return true;
+  }
+  if (p.choiceLeft == 0) return false;
+  const unsigned at = highest(p.choiceLeft);
+  p.levels = at + 1;
+  Level& l = level[at];
+  const unsigned e = highest(l.taken);
+  const uint32_t above = l.upper - (2u << e);
+  const uint32_t taken = (l.taken ^ (1u << e)) | above;
+  p.depth = l.lastDepth;
+  p.end = l.lastStart;
+  takeRun(w, p, l.base + e + 1, l.runEnd);
+  if (above != 0) {
+    l.lastDepth = p.depth - l.tailDepths;  // the highest taken far end is u-1 again
+    l.lastStart = p.end - l.tailLength;
+  } else if (taken != 0) {
+    l.lastDepth -= 1;  // the chord before e's
+    l.lastStart -= w.chords.textLength[l.base + highest(taken)];
+  } else {
+    p.choiceLeft ^= 1u << at;
+  }
+  l.taken = taken;
+  p.chain = chainAfterFan(l.chain, taken);
   return true;
 }
 
@@ -167,17 +237,16 @@ struct Walk {
 template <SearchSide side>
 void walkSearch(uint8_t need, const ChordList& chords) {
   const Walk w{selectionOf(side), trackOf(side), chords, need};
-  Cursor c;
-  c.choiceLeft = 0;
-  Place p;
-  p.d = 1;
-  p.end = w.track.lineEnd[0];
-  p.chain = (1u << chords.polygonSize) | (1u << 1);
-  openFan(w, c, p, 1, chords.polygonSize, chords.openChain == 0 ? 1 : 0);
+  Level level[depthRoom];
+  const unsigned size = chords.polygonSize;
+  Place p{1, w.track.length, (1u << size) | (1u << 1), 0, 0, 0, 0};
+  // A closed list's vertex 1 has the side (1, M) closing its polygon: the open fan.
+  if (chords.openChain == 0) openLevel(w, level, p, 1, size, 1);
   do {
-    descend(w, c, p);
+    descend(w, level, p);
+    w.track.length = static_cast<uint16_t>(p.end);
     emitSelection(chords, need);
-  } while (backtrack(w, c, p));
+  } while (backtrack(w, level, p));
 }
 
 // The side's candidate list for `list`, built unless it was built for the same list last time.
@@ -209,9 +278,8 @@ void runSearch(SearchSide side, uint8_t m, const VertexList& list, uint8_t openC
   // step, its limit below the first candidate: nothing completes.
   if (need > total) return;
   SearchTrack& track = trackOf(side);
-  static_assert(sizeof state.prefixLine.data >= shortLine && sizeof track.line >= shortLine);
-  copyLineText(track.line, state.prefixLine.data, state.prefixLine.length);
-  track.lineEnd[0] = state.prefixLine.length;
+  std::memcpy(track.line, state.prefixLine.data, state.prefixLine.length);
+  track.length = state.prefixLine.length;
   searchChords(side, 1, total, need, chords);
 }
 

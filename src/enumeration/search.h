@@ -6,16 +6,22 @@
 //   m - 1 for an open chain (whose last vertex takes no part).
 // - chain: what is still to be triangulated, a row of polygons over contiguous positions, held
 //   as the set of their corners (bit p for position p). Its lowest corner is the vertex being
-//   decided; the next corner is the far end of that vertex's polygon.
+//   decided; the next corner u is the far end of that vertex's polygon.
 // - fan: the chords the vertex being decided takes, to rising positions, at consecutive depths.
-//   Its last chord, the closing chord, joins the vertex to the far end and decides it.
+//   Its last chord, the closing chord (v, u), decides the vertex.
+// - taken set: the far ends of a fan's chords besides the closing one, any subset of v+2 .. u-1.
 // - open fan: the fan of vertex 1 of a closed list. Its polygon is closed by the side (1, M),
-//   not by a chord, so the fan may end after any of its chords, or take none.
+//   not by a chord: it is its taken set alone, which may be empty.
 // - decided: a vertex whose fan is complete; it leaves the chain, and each triangle between two
 //   consecutive chords of its fan leaves a polygon still to triangulate in its place.
 // - triangle vertex: a vertex whose polygon is a triangle; its fan is its closing chord alone.
+// - level: the fan of a vertex whose polygon is larger than a triangle, with its taken set;
+//   levels are opened in the order of their vertices.
+// - last quadrilateral: a vertex whose polygon is a quadrilateral and whose two chords complete
+//   the selection; its two completions, (v, v+2) (v, v+3) and (v, v+3) (v+1, v+3), need no level.
 // - completion: a selection of `need` chords, one per depth; a line, or an outer result.
-// - choice left: a depth whose fan offers a further chord, or whose open fan may still end there.
+// - choice left: a level whose taken set is not empty, and so has a next one.
+// - strip: the texts of a candidate list's chords end to end, in index order.
 #pragma once
 #include <cstdint>
 

@@ -2,6 +2,7 @@
 // buffered when the run fails is dropped, so the file keeps only what had reached it.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 #include "platform/platform.h"
 
@@ -10,25 +11,20 @@ namespace vornel {
 constexpr uint32_t outputBufferSize = 256 * 1024;
 // Room every listing line fits in: a full prefix, a full selection of chord texts, a line end.
 constexpr uint32_t outputLineRoom = 512;
-// Lines gather in a small stage that stays in this processor's cache; whole cache lines of it
-// go on to the buffer past the cache. Filling a buffer the kernel has just copied out would
-// otherwise take each of its cache lines back from the processor that did the copy.
-constexpr uint32_t stageSize = 4096;
-constexpr uint32_t cacheLine = 64;
+// A listing line's text is copied in one fixed-size piece when it is no longer than this.
+constexpr uint32_t shortLine = 128;
 
 // Buffers in turn: while one is being written out by the machine, the next fills.
 constexpr int outputBuffers = writesInFlight + 1;
 
 struct OutputFile {
   FileHandle handle;
-  uint32_t used;    // bytes in the filling buffer
-  uint32_t staged;  // bytes in the stage, to follow them
-  uint32_t fill;    // what a buffer takes before it is handed over
-  bool handing;     // buffers are being written
-  uint8_t turn;     // the one filling
+  uint32_t used;  // bytes in the filling buffer
+  uint32_t fill;  // what a buffer takes before it is handed over
+  bool handing;   // buffers are being written
+  uint8_t turn;   // the one filling
   char* buffer;
-  alignas(cacheLine) char stage[stageSize + outputLineRoom];
-  alignas(cacheLine) char space[outputBuffers][outputBufferSize];
+  alignas(4096) char space[outputBuffers][outputBufferSize];
 };
 
 DosError outputCreate(OutputFile& file, const char* name);
@@ -47,22 +43,24 @@ constexpr uint64_t smallOutput = 32u << 20;
 // Tells the file how many bytes are about to follow; without it buffers are handed over full.
 void outputExpect(OutputFile& file, uint64_t bytes);
 
-// Moves the stage's whole cache lines, or with `all` everything in it, into the buffer.
-void outputMoveStage(OutputFile& file, bool all);
-
-// Where the next line goes; outputLineRoom bytes are free there.
-inline char* outputLineSpace(OutputFile& file) {
-  return file.stage + file.staged;
-}
-
-// True when the stage is full: it is to be moved on, and the buffer perhaps handed over.
-inline bool outputStageFull(const OutputFile& file) {
-  return file.staged >= stageSize;
-}
-
-// True when the buffer has taken its part: a full stage might not fit behind `used`.
-inline bool outputNeedsFlush(const OutputFile& file) {
-  return file.used > file.fill - stageSize - outputLineRoom;
+// Appends one listing line: `length` characters of `text`, then the line end. Up to shortLine
+// characters the text is copied as one fixed-size piece, so `text` must have shortLine bytes of
+// room. True when the buffer has taken its part: it is then to be handed over, with less than
+// outputLineRoom bytes of its part left, so that every line fits. Text of outputWrite is
+// flushed before the listing begins.
+inline bool outputListingLine(OutputFile& file, const char* text, uint32_t length) {
+  char* out = file.buffer + file.used;
+  if (length <= 96) {
+    std::memcpy(out, text, 96);
+  } else if (length <= shortLine) {
+    std::memcpy(out, text, shortLine);
+  } else {
+    std::memcpy(out, text, length);
+  }
+  out[length] = '\r';
+  out[length + 1] = '\n';
+  file.used += length + 2;
+  return file.used > file.fill - outputLineRoom;
 }
 
 }  // namespace vornel
