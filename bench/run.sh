@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Wall time of vornel against writing the same bytes with cat, the literal search, and TOPCOM's
-# points2triangs, in a folder on tmpfs. Medians of hyperfine runs; ratios from the same runs.
-# The runs come in rounds, each timing vornel then cat, so that drift of a shared machine falls
-# on both alike.
+# Wall time of vornel against writing the same bytes with cat, and the literal search, in a
+# folder on tmpfs; then, at N = 16, the same against cat on one processor (both under taskset),
+# with plain writes (a build with VORNEL_RING off), in a folder on a real disk, and 8 runs at
+# once; and the program's own instructions per listing line at N = 14 (callgrind, where
+# valgrind is installed). Medians of hyperfine runs; ratios from the same runs. The runs come in
+# rounds, each timing vornel then cat, so that drift of a shared machine falls on both alike.
 # Usage: bench/run.sh [N ...]   (default 13 15 16 18)
+# BENCH_DISK: the real-disk folder (default build/release/bench-disk); BENCH_CPU: the processor
+# of the one-processor row (default the lowest this shell may use).
 # The table goes to standard output; each step is told on standard error as it starts.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,9 +27,16 @@ done
 say "building vornel and the literal search (preset release)"
 cmake --preset release >/dev/null
 cmake --build --preset release --target vornel vornel_plain >/dev/null
+say "building vornel with plain writes (VORNEL_RING off)"
+cmake -S "$root" -B "$root/build/release-plain-writes" -DCMAKE_BUILD_TYPE=Release \
+  -DVORNEL_RING=OFF -DVORNEL_TESTS=OFF >/dev/null
+cmake --build "$root/build/release-plain-writes" --target vornel >/dev/null
 vornel="$root/build/release/vornel"
+vornel_plain_writes="$root/build/release-plain-writes/vornel"
 plain="$root/build/release/tests/vornel_plain"
-topcom=$(command -v topcom-points2triangs || command -v points2triangs || true)
+disk=${BENCH_DISK:-$root/build/release/bench-disk}
+mkdir -p "$disk"
+cpu=${BENCH_CPU:-$(python3 -c "import os; print(min(os.sched_getaffinity(0)))")}
 
 work=$(mktemp -d /dev/shm/vornel-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -37,6 +48,21 @@ times = []
 for name in sys.argv[2:]:
     times += json.load(open(name))['results'][int(sys.argv[1])]['times']
 print('%.6f' % statistics.median(times))" "$@"; }
+
+# side_by_side RUNS VORNEL CAT LABEL: times the two commands in rounds in this folder (ref.out
+# the bytes); tv and tc get their medians.
+side_by_side() {
+  local timed=()
+  for round in $(seq "$rounds"); do
+    say "$4: round $round of $rounds, vornel and cat, $1 runs each"
+    hyperfine -N --style none --runs "$1" --warmup 1 --output ./copy.out \
+      --prepare 'rm -f vornel.out copy.out' --prepare 'rm -f copy.out' \
+      --export-json "t-$round.json" "$2" "$3" >/dev/null 2>&1
+    timed+=("t-$round.json")
+  done
+  tv=$(median 0 "${timed[@]}"); tc=$(median 1 "${timed[@]}")
+  rm -f "${timed[@]}"
+}
 
 echo "| N | bytes | vornel s | cat s | vornel / cat | plain s | plain / vornel | peak RSS KiB |"
 echo "|---|---|---|---|---|---|---|---|"
@@ -51,16 +77,8 @@ for n in "${sizes[@]}"; do
   # around it; vornel's time line lands there too and is dropped with it before each run.
   runs=$runs_large
   [ "$n" -gt 15 ] || runs=$runs_small
-  timed=()
-  for round in $(seq "$rounds"); do
-    say "N = $n: round $round of $rounds, vornel and cat, $runs runs each"
-    hyperfine -N --style none --runs "$runs" --warmup 1 --output ./copy.out \
-      --prepare 'rm -f vornel.out copy.out' --prepare 'rm -f copy.out' \
-      --export-json "t$n-$round.json" "$vornel" "cat ref.out" >/dev/null 2>&1
-    timed+=("t$n-$round.json")
-  done
+  side_by_side "$runs" "$vornel" "cat ref.out" "N = $n"
   cmp -s ref.out vornel.out || echo "N=$n: vornel.out differs between runs!"
-  tv=$(median 0 "${timed[@]}"); tc=$(median 1 "${timed[@]}")
   tp="-"; rp="-"
   if [ "$n" -le "$plain_max" ]; then
     say "N = $n: the literal search, $plain_runs runs"
@@ -76,19 +94,49 @@ for n in "${sizes[@]}"; do
   rm -f ref.out vornel.out
 done
 
-if [ -n "$topcom" ]; then
-  say "the convex 13-gon: vornel and $(basename "$topcom")"
-  echo 13 > vornel.in
-  python3 -c "print('[' + ','.join('[%d,%d,1]' % (i, i * i) for i in range(13)) + ']')" > gon13.txt
-  hyperfine -N --style none --runs 5 --warmup 1 --prepare 'rm -f vornel.out' --export-json topcom.json \
-    "$vornel" "sh -c '$topcom < gon13.txt > triangs.txt'" >/dev/null 2>&1
-  tv=$(median 0 topcom.json); tt=$(median 1 topcom.json)
-  echo
-  echo "Convex 13-gon: vornel $tv s, $(basename "$topcom") $tt s ($(grep -c . triangs.txt) lines): $(python3 -c "print('%.0f' % ($tt/$tv))") times faster"
-fi
+# At N = 16 under other conditions, each a row: condition FOLDER LABEL VORNEL [PREFIX], where
+# PREFIX (taskset ...) runs both commands.
+condition() {
+  local folder=$1 label=$2 program=$3 prefix=${4:-}
+  mkdir -p "$folder"
+  (
+    cd "$folder"
+    echo 16 > vornel.in
+    rm -f vornel.out
+    "$program" >/dev/null
+    mv vornel.out ref.out
+    side_by_side "$runs_large" "$prefix$program" "${prefix}cat ref.out" "N = 16, $label"
+    cmp -s ref.out vornel.out || echo "$label: vornel.out differs between runs!"
+    echo "| $label | $tv | $tc | $(python3 -c "print('%.2f' % ($tv/$tc))") |"
+    rm -f ref.out vornel.out copy.out vornel.in
+  )
+}
+echo
+echo "| N = 16 | vornel s | cat s | vornel / cat |"
+echo "|---|---|---|---|"
+condition "$work/tmpfs" "tmpfs" "$vornel"
+condition "$work/one" "one processor (taskset -c $cpu), tmpfs" "$vornel" "taskset -c $cpu "
+condition "$work/plain-writes" "plain writes (VORNEL_RING off), tmpfs" "$vornel_plain_writes"
+condition "$disk/run-$$" "real disk ($(df -T "$disk" | awk 'NR == 2 {print $2}'))" "$vornel"
+rmdir "$disk/run-$$" 2>/dev/null || true
+
 say "N = 16, 8 runs at once against 8 cats at once"
 echo
 echo "| N, runs | bytes in all | vornel s | cat s | vornel / cat |"
 echo "|---|---|---|---|---|"
 bash "$root/bench/parallel.sh" "$vornel" 16 8
+
+if command -v valgrind >/dev/null; then
+  say "N = 14 under callgrind"
+  mkdir -p "$work/count" && cd "$work/count"
+  echo 14 > vornel.in
+  ln -sf /dev/null vornel.out
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$vornel" >/dev/null 2>callgrind.txt
+  refs=$(sed -n 's/.*Collected : *//p' callgrind.txt)
+  lines=$(python3 -c "import math; print(math.comb(24, 12) // 13)")  # the count of N = 14
+  echo
+  echo "Instructions per listing line at N = 14 (callgrind, user space, vornel.out a link to" \
+    "/dev/null): $(python3 -c "print('%.0f' % ($refs / $lines))") ($refs for $lines lines)"
+  cd "$work"
+fi
 say "done"
