@@ -54,25 +54,19 @@ inline uint32_t positionsFrom(unsigned a, unsigned b) {
   return (1u << b) - (1u << a);
 }
 
-// The chain once its lowest vertex v is decided by a fan whose taken set is `taken`: v leaves,
-// v+1 and the taken far ends join. A polygon of two positions is a side: of the run of
-// consecutive corners at the bottom only the highest stays.
-// Chain {1,6}, taken {3,4}: {2,3,4,6}, the run 2,3,4 keeps 4: {4,6}.
-inline uint32_t chainAfterFan(uint32_t chain, uint32_t taken) {
-  const uint32_t v = chain & -chain;
-  const uint32_t set = (chain ^ v) | (v << 1) | taken;
-  const uint32_t carried = set + (set & -set);  // the bottom run cleared, the bit above it set
+// A set of corners whose lowest is `bottom`, with the run of consecutive corners at its bottom
+// cut to the run's highest: a polygon of two positions is a side, nothing to triangulate.
+// {2,3,4,6} with bottom 2: the run 2,3,4 keeps 4: {4,6}.
+inline uint32_t cutBottomRun(uint32_t set, uint32_t bottom) {
+  const uint32_t carried = set + bottom;  // the bottom run cleared, the bit above it set
   return (set & carried) | ((carried & ~set) >> 1);
 }
 
-// The same for a triangle vertex v, `low` its bit: the chain from v+2 on, of whose run of
-// consecutive corners at the bottom only the highest stays.
-// Chain {3,5,6,8}: {5,6,8}, the run 5,6 keeps 6: {6,8}.
-inline uint32_t chainAfterTriangle(uint32_t chain, uint32_t low) {
-  const uint32_t set = chain ^ low;
-  const uint32_t carried = set + (low << 2);
-  return (set & carried) | ((carried & ~set) >> 1);
-}
+// When the chain's lowest vertex v is decided by a fan whose taken set is `taken`, v leaves and
+// v+1 and the taken far ends join: the chain is cutBottomRun(rest | taken, bit of v+1), with rest
+// the chain without v and with v+1. Chain {1,6}, taken {3,4}: {2,3,4,6}, then {4,6}. For a
+// triangle vertex v (taken set empty, v+2 a corner) the run begins at v+1 and goes on through
+// v+2, so the chain is cutBottomRun(chain without v, bit of v+2): {3,5,6,8}: {5,6,8}, {6,8}.
 
 // Copies a piece of text of `length` bytes; both sides have lineCopyRoom bytes of room. Most
 // pieces are one or two chords, a fixed 16-byte copy.
@@ -98,7 +92,8 @@ constexpr FourFrom fourFrom;
 // candidates (v, h) are base + h; the fan's chords from its highest optional far end u-1 on,
 // (v, u-1) and the closing chord, are its tail.
 struct Level {
-  uint32_t chain;  // the chain before the fan
+  uint32_t rest;   // the chain without v, with v+1
+  uint32_t next;   // the bit of v+1
   uint32_t taken;  // its taken set
   uint32_t upper;  // the bit of u
   uint32_t base;
@@ -158,7 +153,9 @@ struct Walk {
                                              unsigned u, unsigned open) {
   Level& l = level[p.levels];
   const unsigned first = w.chords.fanStart[v];
-  l.chain = p.chain;
+  const uint32_t low = p.chain & -p.chain;
+  l.rest = (p.chain ^ low) | (low << 1);
+  l.next = low << 1;
   l.upper = 1u << u;
   l.taken = l.upper - (4u << v);
   l.base = first - v - 2;
@@ -170,7 +167,7 @@ struct Walk {
   l.lastStart = p.end - l.tailLength;
   p.choiceLeft |= 1u << p.levels;
   ++p.levels;
-  p.chain = chainAfterFan(p.chain, l.taken);
+  p.chain = cutBottomRun(l.rest | l.taken, l.next);
 }
 
 // From the chain as it stands, the first completion: triangle vertices take their closing
@@ -182,7 +179,7 @@ struct Walk {
     if ((p.chain & (low << 2)) != 0) {
       // A triangle vertex: its closing chord (v, v+2), then v and v+1 leave the chain.
       takeChord(w, p, w.chords.fanStart[v]);
-      p.chain = chainAfterTriangle(p.chain, low);
+      p.chain = cutBottomRun(p.chain ^ low, low << 2);
     } else if (p.depth + 1 == w.need && (p.chain & (low << 3)) != 0) {
       // The last quadrilateral, v .. v+3: its first completion, (v, v+2) (v, v+3).
       p.lastQuadrilateral = v;
@@ -228,7 +225,7 @@ struct Walk {
     p.choiceLeft ^= 1u << at;
   }
   l.taken = taken;
-  p.chain = chainAfterFan(l.chain, taken);
+  p.chain = cutBottomRun(l.rest | taken, l.next);
   return true;
 }
 
