@@ -87,7 +87,6 @@ TEST_F(Search, CompletionsAreTriangulationsInIndexOrder) {
     sets.push_back(chords);
   }
   for (size_t i = 1; i < sets.size(); ++i) ASSERT_LT(sets[i - 1], sets[i]);
-  EXPECT_EQ(state.innerSelection.entry[0], 0);
 }
 
 TEST_F(Search, OpenChainIncludesItsClosingChord) {

@@ -47,10 +47,6 @@ struct ChordList {
 // Room for the depths of a search and a few more.
 constexpr int depthRoom = maxListVertices + 2;
 
-struct Selection {
-  int16_t entry[maxChords + 1];  // entry 0 stays 0
-};
-
 enum class SearchSide : uint8_t { Outer = 0, Inner = 1 };
 
 // The line a search builds as it goes: the prefix it started from, then the texts of its
@@ -87,8 +83,6 @@ struct EnumState {
   Text numberText;
   uint16_t innerActive;
   uint16_t finalPass;
-  Selection outerSelection;
-  Selection innerSelection;
   int16_t chordCount;
   OutputFile outputFile;
   SearchTrack track[2];
@@ -104,10 +98,6 @@ extern EnumState state;
 // The stack room one more level of the search or the emitter needs below the present frame: a
 // search's walk over its depths (a few hundred bytes) and the frames of the calls between.
 constexpr uintptr_t nextLevelRoom = 2048;
-
-inline Selection& selectionOf(SearchSide side) {
-  return side == SearchSide::Outer ? state.outerSelection : state.innerSelection;
-}
 
 inline SearchTrack& trackOf(SearchSide side) {
   return state.track[static_cast<int>(side)];

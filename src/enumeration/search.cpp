@@ -22,10 +22,11 @@
 // - backtrack: the deepest level with a choice left takes its next set; the levels below it go.
 // A last quadrilateral opens no level: its second completion is the backtrack that follows.
 //
-// Invariant, between the steps: the selection's depths 1 .. depth-1 and the line's first `end`
-// characters are the chords of the open levels' taken sets, their closing chords and the
-// triangle vertices' chords between them, in index order; `chain` is what they leave to
-// triangulate. Bit L of `choiceLeft` is set exactly when level L's taken set is not empty.
+// Invariant, between the steps: the chords of depths 1 .. depth-1, whose texts follow the
+// prefix in the line's first `end` characters, are those of the open levels' taken sets, their
+// closing chords and the triangle vertices' chords between them, in index order; `chain` is
+// what they leave to triangulate. Bit L of `choiceLeft` is set exactly when level L's taken set is
+// not empty.
 //
 // The hexagon, closed list 1 .. 6; candidates (1,3) (1,4) (1,5) (2,4) (2,5) (2,6) (3,5) (3,6)
 // (4,6); need 3. Level 0 is vertex 1's open fan, over far ends 3 4 5:
@@ -78,16 +79,6 @@ inline uint32_t cutBottomRun(uint32_t set, uint32_t bottom) {
   }
 }
 
-// Four consecutive candidate indices x, x+1, x+2, x+3 as four selection entries in one store.
-struct FourFrom {
-  uint64_t entries[maxChords + 2];
-  constexpr FourFrom() : entries() {
-    for (uint64_t x = 0; x < maxChords + 2; ++x)
-      entries[x] = x | (x + 1) << 16 | (x + 2) << 32 | (x + 3) << 48;
-  }
-};
-constexpr FourFrom fourFrom;
-
 // An open level: the fan of vertex v (a position), whose polygon ends at the corner u. Its
 // candidates (v, h) are base + h; the fan's chords from its highest optional far end u-1 on,
 // (v, u-1) and the closing chord, are its tail.
@@ -117,34 +108,27 @@ struct Place {
   unsigned quadrilateralStart;  // where its chords' text begins
 };
 
-// The side's selection, line and candidates, which the steps share.
+// The side's line and candidates, which the steps share.
 struct Walk {
-  Selection& sel;
   SearchTrack& track;
   const ChordList& chords;
   unsigned need;
 };
 
-// The next depth takes candidate x: the selection its index, the line its text.
+// The next depth takes candidate x: the line takes its text.
 [[gnu::always_inline]] inline void takeChord(const Walk& w, Place& p, unsigned x) {
   std::memcpy(w.track.line + p.end, w.chords.strip + w.chords.textStart[x], chordTextRoom);
   p.end += w.chords.textLength[x];
-  w.sel.entry[p.depth] = static_cast<int16_t>(x);
   ++p.depth;
 }
 
 // From the next depth on, the candidates a .. z-1, consecutive chords of one fan: the line
-// takes their texts as one piece of the strip, the selection their indices four at a time
-// (entries past the run are overwritten before they are read).
+// takes their texts as one piece of the strip.
 [[gnu::always_inline]] inline void takeRun(const Walk& w, Place& p, unsigned a, unsigned z) {
   const unsigned from = w.chords.textStart[a];
   const unsigned length = w.chords.textStart[z] - from;
   copyPiece(w.track.line + p.end, w.chords.strip + from, length);
   p.end += length;
-  std::memcpy(&w.sel.entry[p.depth], &fourFrom.entries[a], sizeof(uint64_t));
-  for (unsigned x = a + 4; x < z; x += 4) {
-    std::memcpy(&w.sel.entry[p.depth + x - a], &fourFrom.entries[x], sizeof(uint64_t));
-  }
   p.depth += z - a;
 }
 
@@ -229,11 +213,11 @@ struct Walk {
   return true;
 }
 
-// The walk for one side: its selection and line are then at fixed places, which leaves the
+// The walk for one side: its line is then at a fixed place, which leaves the
 // walk's own values their registers.
 template <SearchSide side>
 void walkSearch(uint8_t need, const ChordList& chords) {
-  const Walk w{selectionOf(side), trackOf(side), chords, need};
+  const Walk w{trackOf(side), chords, need};
   Level level[depthRoom];
   const unsigned size = chords.polygonSize;
   Place p{1, w.track.length, (1u << size) | (1u << 1), 0, 0, 0, 0};

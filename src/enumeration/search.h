@@ -29,7 +29,7 @@
 
 namespace vornel {
 
-// Builds the candidates of `list` and runs the whole search on the side's selection.
+// Builds the candidates of `list` and runs the whole search on the side's line.
 void runSearch(SearchSide side, uint8_t m, const VertexList& list, uint8_t openChain);
 
 // Runs the search from `depth` 1 (its only caller's value: the walk goes through every depth
