@@ -50,11 +50,6 @@ inline unsigned highest(uint32_t set) {
   return 31u ^ static_cast<unsigned>(__builtin_clz(set));  // one bit scan
 }
 
-// The positions a .. b-1, a <= b.
-inline uint32_t positionsFrom(unsigned a, unsigned b) {
-  return (1u << b) - (1u << a);
-}
-
 // A set of corners whose lowest is `bottom`, with the run of consecutive corners at its bottom
 // cut to the run's highest: a polygon of two positions is a side, nothing to triangulate.
 // {2,3,4,6} with bottom 2: the run 2,3,4 keeps 4: {4,6}.
