@@ -20,7 +20,8 @@
 // - descend: from the chain as it stands, triangle vertices take their closing chords and other
 //   vertices open a level with the full set, until `need` chords are chosen: a completion.
 // - backtrack: the deepest level with a choice left takes its next set; the levels below it go.
-// A last quadrilateral opens no level: its second completion is the backtrack that follows.
+// A last quadrilateral opens no level: the backtrack after its first completion puts its second
+// triangulation in place of the first, and the line is complete again.
 //
 // Invariant, between the steps: the chords of depths 1 .. depth-1, whose texts follow the
 // prefix in the line's first `end` characters, are those of the open levels' taken sets, their
@@ -63,6 +64,19 @@ inline uint32_t cutBottomRun(uint32_t set, uint32_t bottom) {
 // the chain without v and with v+1. Chain {1,6}, taken {3,4}: {2,3,4,6}, then {4,6}. For a
 // triangle vertex v (taken set empty, v+2 a corner) the run begins at v+1 and goes on through
 // v+2, so the chain is cutBottomRun(chain without v, bit of v+2): {3,5,6,8}: {5,6,8}, {6,8}.
+
+// The chain once its lowest vertex v (bit `low`), whose polygon is the quadrilateral v .. v+3,
+// is decided either way: v, v+1 and v+2 leave. {3,6,8}: {6,8}.
+inline uint32_t afterQuadrilateral(uint32_t chain, uint32_t low) {
+  return cutBottomRun((chain ^ low) | (low << 1) | (low << 2), low << 1);
+}
+
+// True when the chain's polygons are all triangles (or sides): nothing is left to choose.
+// Every corner but the lowest has a corner one or two positions below it. {4,6,7,9}: yes.
+inline bool onlyTrianglesLeft(uint32_t chain) {
+  const uint32_t above = chain & (chain - 1);
+  return (above & ~((chain << 1) | (chain << 2))) == 0;
+}
 
 // Copies a piece of text of `length` bytes; both sides have lineCopyRoom bytes of room. Most
 // pieces are one or two chords, a fixed 16-byte copy.
@@ -159,11 +173,14 @@ struct Walk {
       // A triangle vertex: its closing chord (v, v+2), then v and v+1 leave the chain.
       takeChord(w, p, w.chords.fanStart[v]);
       p.chain = cutBottomRun(p.chain ^ low, low << 2);
-    } else if (p.depth + 1 == w.need && (p.chain & (low << 3)) != 0) {
-      // The last quadrilateral, v .. v+3: its first completion, (v, v+2) (v, v+3).
+    } else if ((p.chain & (low << 3)) != 0 && onlyTrianglesLeft(afterQuadrilateral(p.chain, low)) &&
+               w.chords.textLength[w.chords.fanStart[v]] ==
+                   w.chords.textLength[w.chords.fanStart[v + 1]]) {
+      // The last quadrilateral, v .. v+3: its first triangulation, (v, v+2) (v, v+3).
       p.lastQuadrilateral = v;
       p.quadrilateralStart = p.end;
       takeRun(w, p, w.chords.fanStart[v], w.chords.fanStart[v] + 2u);
+      p.chain = afterQuadrilateral(p.chain, low);
     } else {
       openLevel(w, level, p, v, lowest(p.chain ^ low), 0);
     }
@@ -175,13 +192,20 @@ struct Walk {
 // (v, e+1) .. its last. The levels below it go. False when no level has a choice left.
 [[gnu::always_inline]] inline bool backtrack(const Walk& w, Level* level, Place& p) {
   if (p.lastQuadrilateral != 0) {
-    // Its second completion: (v, v+3) (v+1, v+3).
+    // Its second triangulation, (v, v+3) (v+1, v+3), in place of the first: as long, and
+    // leaving the same chain, so the triangle vertices' chords after it stand. Its text is put
+    // together in `pair` and copied as two 8-byte pieces that overlap.
     const unsigned v = p.lastQuadrilateral;
     p.lastQuadrilateral = 0;
-    p.depth -= 2;
-    p.end = p.quadrilateralStart;
-    takeChord(w, p, w.chords.fanStart[v] + 1u);
-    takeChord(w, p, w.chords.fanStart[v + 1]);
+    const unsigned x = w.chords.fanStart[v] + 1u, y = w.chords.fanStart[v + 1];
+    char pair[2 * chordTextRoom];
+    std::memcpy(pair, w.chords.strip + w.chords.textStart[x], chordTextRoom);
+    std::memcpy(pair + w.chords.textLength[x], w.chords.strip + w.chords.textStart[y],
+                chordTextRoom);
+    const unsigned length = w.chords.textLength[x] + w.chords.textLength[y];
+    char* out = w.track.line + p.quadrilateralStart;
+    std::memcpy(out, pair, chordTextRoom);
+    std::memcpy(out + length - chordTextRoom, pair + length - chordTextRoom, chordTextRoom);
     return true;
   }
   if (p.choiceLeft == 0) return false;

@@ -17,8 +17,10 @@
 // - triangle vertex: a vertex whose polygon is a triangle; its fan is its closing chord alone.
 // - level: the fan of a vertex whose polygon is larger than a triangle, with its taken set;
 //   levels are opened in the order of their vertices.
-// - last quadrilateral: a vertex whose polygon is a quadrilateral and whose two chords complete
-//   the selection; its two completions, (v, v+2) (v, v+3) and (v, v+3) (v+1, v+3), need no level.
+// - last quadrilateral: a vertex whose polygon is a quadrilateral with only triangle vertices
+//   after it, and whose two triangulations, (v, v+2) (v, v+3) and (v, v+3) (v+1, v+3), take as
+//   many characters. Both leave the same chain, so its two completions are the same line but
+//   for those two chords; it needs no level.
 // - completion: a selection of `need` chords, one per depth; a line, or an outer result.
 // - choice left: a level whose taken set is not empty, and so has a next one.
 // - strip: the texts of a candidate list's chords end to end, in index order.
