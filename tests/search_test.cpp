@@ -25,29 +25,28 @@ class Search : public ::testing::Test {
     state.innerActive = 1;
     stackLowBound = 0;
     saved_ = platform;
-    state.outputFile.buffer = state.outputFile.space[0];
-    state.outputFile.fill = outputBufferSize;
-    platform.beginWrite = [](FileHandle, const char* data, uint32_t size) -> DosError {
+    platform.createWrite = [](const char*, FileHandle* handle) -> DosError {
+      *handle = 7;
+      return dos::ok;
+    };
+    platform.writeFile = [](FileHandle, const char* data, uint32_t size) -> DosError {
       written.append(data, size);
       return dos::ok;
     };
+    platform.beginWrite = platform.writeFile;
     platform.finishWrite = []() -> DosError { return dos::ok; };
   }
   void TearDown() override { platform = saved_; }
 
-  std::vector<std::string> completions() const {
-    return testing_support::splitLines(written +
-                                       std::string(state.outputFile.buffer, state.outputFile.used));
-  }
-
   std::vector<std::string> run(std::vector<int> vertices, uint8_t openChain) {
     VertexList list{};
-    state.outputFile.used = 0;
     written.clear();
+    EXPECT_EQ(outputCreate(state.outputFile, "x"), dos::ok);
     for (size_t i = 0; i < vertices.size(); ++i)
       list.entry[i + 1] = static_cast<uint8_t>(vertices[i]);
     runSearch(SearchSide::Inner, static_cast<uint8_t>(vertices.size()), list, openChain);
-    return completions();
+    EXPECT_EQ(outputFlush(state.outputFile), dos::ok);
+    return testing_support::splitLines(written);
   }
 
  private:
