@@ -33,13 +33,13 @@ struct Chord {
 constexpr int stripSlack = 128;  // a fixed-size copy from the strip may read this far past it
 
 struct ChordList {
+  char strip[maxChords * chordTextRoom + stripSlack];  // first: the walk reads it the most
   Chord chord[maxChords + 1];
   uint8_t loPos[maxChords + 1];
   uint8_t hiPos[maxChords + 1];
   uint8_t fanStart[maxListVertices + 1];  // per position p: the index of the chord (p, p+2)
   uint16_t textStart[maxChords + 2];      // where each chord's text begins in the strip; one past
   uint8_t textLength[maxChords + 2];
-  char strip[maxChords * chordTextRoom + stripSlack];
   uint8_t polygonSize;  // positions forming the polygon: m closed, m - 1 open
   uint8_t openChain;
 };

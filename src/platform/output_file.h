@@ -49,7 +49,8 @@ void outputExpect(OutputFile& file, uint64_t bytes);
 // outputLineRoom bytes of its part left, so that every line fits. Text of outputWrite is
 // flushed before the listing begins.
 inline bool outputListingLine(OutputFile& file, const char* text, uint32_t length) {
-  char* out = file.buffer + file.used;
+  const uint32_t used = file.used;
+  char* out = file.buffer + used;
   if (length <= 96) {
     std::memcpy(out, text, 96);
   } else if (length <= shortLine) {
@@ -57,10 +58,10 @@ inline bool outputListingLine(OutputFile& file, const char* text, uint32_t lengt
   } else {
     std::memcpy(out, text, length);
   }
-  out[length] = '\r';
-  out[length + 1] = '\n';
-  file.used += length + 2;
-  return file.used > file.fill - outputLineRoom;
+  static constexpr char lineEnd[2] = {'\r', '\n'};
+  std::memcpy(out + length, lineEnd, sizeof lineEnd);
+  file.used = used + length + 2;
+  return used + length + 2 > file.fill - outputLineRoom;
 }
 
 }  // namespace vornel
