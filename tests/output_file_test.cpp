@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace vornel {
 namespace {
@@ -38,6 +39,28 @@ class OutputListing : public ::testing::Test {
     return outputListingLine(out_, room.data(), static_cast<uint32_t>(text.size()));
   }
 
+  // Lines of every length up to a long one, until several buffers have gone; the sizes of the
+  // buffers handed over.
+  static std::vector<uint32_t> handOverLines(std::string& expected, bool beside) {
+    static bool writesBeside;
+    writesBeside = beside;
+    platform.writesRunBeside = [] { return writesBeside; };
+    outputExpect(out_, 1);  // a small output: buffers of smallFill
+    std::vector<uint32_t> sizes;
+    for (uint32_t i = 0; sizes.size() < 4; ++i) {
+      std::string text(i % 200, static_cast<char>('a' + i % 26));
+      expected += text + "\r\n";
+      if (line(text)) {
+        const size_t before = file.size();
+        EXPECT_EQ(outputHandOver(out_), dos::ok);
+        sizes.push_back(static_cast<uint32_t>(file.size() - before));
+        EXPECT_EQ(file.substr(file.size() - 2), "\r\n");  // whole lines only
+      }
+    }
+    EXPECT_EQ(outputClose(out_), dos::ok);
+    return sizes;
+  }
+
   static inline OutputFile out_;
 
  private:
@@ -54,25 +77,20 @@ TEST_F(OutputListing, LinesAndWritesArriveInOrder) {
   EXPECT_EQ(file, "abc\r\ndef" + longLine + "\r\n\r\n");
 }
 
-TEST_F(OutputListing, BuffersAreHandedOverWholeLinesAtATime) {
-  // Lines of every length up to a long one, until several buffers have gone: each buffer
-  // handed over ends with a line end and every line arrives once, in order.
-  outputExpect(out_, 1);  // a small output: buffers of smallFill
-  std::string expected;
-  int handedOver = 0;
-  for (uint32_t i = 0; handedOver < 3; ++i) {
-    std::string text(i % 200, static_cast<char>('a' + i % 26));
-    expected += text + "\r\n";
-    if (line(text)) {
-      EXPECT_LE(out_.used, smallFill);
-      EXPECT_GT(out_.used, smallFill - outputLineRoom);
-      ASSERT_EQ(outputHandOver(out_), dos::ok);
-      EXPECT_EQ(file.substr(file.size() - 2), "\r\n");
-      ++handedOver;
-    }
+TEST_F(OutputListing, BuffersAreHandedOverAtTheSameLinesEitherWay) {
+  // Straight into the buffer, or (after the first buffer, when another processor copies them
+  // out) through the stage: every line once, in order, and the same buffers.
+  std::string straight, staged;
+  const std::vector<uint32_t> sizes = handOverLines(straight, false);
+  EXPECT_TRUE(file == straight);
+  for (uint32_t size : sizes) {
+    EXPECT_LE(size, smallFill);
+    EXPECT_GT(size, smallFill - outputLineRoom);
   }
-  ASSERT_EQ(outputClose(out_), dos::ok);
-  EXPECT_TRUE(file == expected);
+  file.clear();
+  ASSERT_EQ(outputCreate(out_, "x"), dos::ok);
+  EXPECT_EQ(handOverLines(staged, true), sizes);
+  EXPECT_TRUE(file == staged);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 //   before the file is cut to the bytes that preceded the failing one.
 #include "platform/async_write.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,6 +49,7 @@ struct Pipeline {
   int64_t kept;      // the file's length after it: the bytes before the failing write
   DosError lostError;
   bool lostSettled;  // the cancel worked: no lost write is still in flight
+  bool beside;       // the ring's worker may copy on a processor this thread is not on
 } pipeline;
 
 bool retryable(int error, int tries) {
@@ -190,6 +192,18 @@ DosError settleFailure() {
   return pipeline.failure;
 }
 
+// True when this thread may run on more than one processor, so that the ring's worker can copy
+// beside it; where the system cannot tell, taken to be so.
+bool severalProcessors() {
+#if defined(__linux__)
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  return sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 1;
+#else
+  return true;
+#endif
+}
+
 // The first hand-over chooses the way: the ring for a file with a position, else plain writes.
 DosError startWriting(FileHandle handle) {
   pipeline.handle = handle;
@@ -205,6 +219,7 @@ DosError startWriting(FileHandle handle) {
   }
   pipeline.next = at;
   pipeline.mode = ringOps.setUp() ? Mode::ring : Mode::plain;
+  pipeline.beside = severalProcessors();
   return dos::ok;
 }
 
@@ -237,6 +252,10 @@ DosError beginWritePosix(FileHandle handle, const char* data, uint32_t size) {
   if (pipeline.failure == dos::ok) leaveRing();
   if (pipeline.failure != dos::ok) return settleFailure();
   return writeAll(handle, data, size);
+}
+
+bool writesRunBesidePosix() {
+  return pipeline.mode == Mode::ring && pipeline.beside;
 }
 
 DosError finishWritePosix() {

@@ -7,6 +7,9 @@ namespace vornel {
 
 DosError beginWritePosix(FileHandle handle, const char* data, uint32_t size);
 DosError finishWritePosix();
+// True while the ring takes the writes and this thread may use more than one processor: the
+// ring's worker then copies them out on another.
+bool writesRunBesidePosix();
 
 // Writes everything or fails; a write that stores nothing is a full disk.
 DosError writeAll(int fd, const char* data, uint32_t size);

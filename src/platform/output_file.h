@@ -13,17 +13,27 @@ constexpr uint32_t outputBufferSize = 256 * 1024;
 constexpr uint32_t outputLineRoom = 512;
 // A listing line's text is copied in one fixed-size piece when it is no longer than this.
 constexpr uint32_t shortLine = 128;
+// Where another processor copies the buffers out, lines gather in a small stage that stays in
+// this processor's cache, and whole cache lines of it go on to the buffer past the cache:
+// filling a buffer that processor has just copied out would otherwise take each of its cache
+// lines back from it. Elsewhere lines go straight into the buffer, where the copy finds them in
+// this processor's cache.
+constexpr uint32_t stageSize = 4096;
+constexpr uint32_t cacheLine = 64;
 
 // Buffers in turn: while one is being written out by the machine, the next fills.
 constexpr int outputBuffers = writesInFlight + 1;
 
 struct OutputFile {
   FileHandle handle;
-  uint32_t used;  // bytes in the filling buffer
-  uint32_t fill;  // what a buffer takes before it is handed over
-  bool handing;   // buffers are being written
-  uint8_t turn;   // the one filling
+  uint32_t used;      // bytes in the filling buffer
+  uint32_t staged;    // bytes in the stage, to follow them
+  uint32_t fill;      // what a buffer takes before it is handed over
+  bool handing;       // buffers are being written
+  bool throughStage;  // listing lines go through the stage
+  uint8_t turn;       // the one filling
   char* buffer;
+  alignas(cacheLine) char stage[stageSize + outputLineRoom];
   alignas(4096) char space[outputBuffers][outputBufferSize];
 };
 
@@ -43,14 +53,13 @@ constexpr uint64_t smallOutput = 32u << 20;
 // Tells the file how many bytes are about to follow; without it buffers are handed over full.
 void outputExpect(OutputFile& file, uint64_t bytes);
 
-// Appends one listing line: `length` characters of `text`, then the line end. Up to shortLine
-// characters the text is copied as one fixed-size piece, so `text` must have shortLine bytes of
-// room. True when the buffer has taken its part: it is then to be handed over, with less than
-// outputLineRoom bytes of its part left, so that every line fits. Text of outputWrite is
-// flushed before the listing begins.
-inline bool outputListingLine(OutputFile& file, const char* text, uint32_t length) {
-  const uint32_t used = file.used;
-  char* out = file.buffer + used;
+// Moves the stage's whole cache lines, or with `all` everything in it, into the buffer.
+void outputMoveStage(OutputFile& file, bool all);
+
+// Puts `length` characters of `text` and the line end at `out`; returns the bytes put. Up to
+// shortLine characters the text is copied as one fixed-size piece, so both sides must have
+// shortLine bytes of room.
+inline uint32_t outputPutLine(char* out, const char* text, uint32_t length) {
   if (length <= 96) {
     std::memcpy(out, text, 96);
   } else if (length <= shortLine) {
@@ -60,8 +69,22 @@ inline bool outputListingLine(OutputFile& file, const char* text, uint32_t lengt
   }
   static constexpr char lineEnd[2] = {'\r', '\n'};
   std::memcpy(out + length, lineEnd, sizeof lineEnd);
-  file.used = used + length + 2;
-  return used + length + 2 > file.fill - outputLineRoom;
+  return length + 2;
+}
+
+// Appends one listing line: `length` characters of `text` (with shortLine bytes of room), then
+// the line end. True when the buffer has taken its part: it is then to be handed over, at the
+// first line end past less than outputLineRoom bytes from its part, so that every line fits.
+// Text of outputWrite is flushed before the listing begins.
+inline bool outputListingLine(OutputFile& file, const char* text, uint32_t length) {
+  if (file.throughStage) {
+    file.staged += outputPutLine(file.stage + file.staged, text, length);
+    if (file.staged >= stageSize) outputMoveStage(file, false);
+    return file.used + file.staged > file.fill - outputLineRoom;  // either way, the same lines
+  }
+  const uint32_t used = file.used + outputPutLine(file.buffer + file.used, text, length);
+  file.used = used;
+  return used > file.fill - outputLineRoom;
 }
 
 }  // namespace vornel

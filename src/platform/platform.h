@@ -63,6 +63,8 @@ struct PlatformOps {
   uint32_t (*diagnosticWidth)();
   // The current folder's path into `out` (at most `size` bytes, no end mark); 0 when unknown.
   uint32_t (*currentFolder)(char* out, uint32_t size);
+  // True when the writes begun are copied out by another processor while the program goes on.
+  bool (*writesRunBeside)();
 };
 
 // The table in use. Starts as this system's implementation.

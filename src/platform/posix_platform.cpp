@@ -150,10 +150,10 @@ uint32_t currentFolderPosix(char* out, uint32_t size) {
 
 PlatformOps systemPlatform() {
   return PlatformOps{
-      openReadPosix,        createWritePosix,          readFilePosix,     writeAll,
-      beginWritePosix,      finishWritePosix,          closeFilePosix,    writeConsolePosix,
-      writeDiagnosticPosix, diagnosticIsTerminalPosix, tickCountPosix,    stackLowLimitPosix,
-      endProcessPosix,      diagnosticWidthPosix,      currentFolderPosix};
+      openReadPosix,        createWritePosix,          readFilePosix,      writeAll,
+      beginWritePosix,      finishWritePosix,          closeFilePosix,     writeConsolePosix,
+      writeDiagnosticPosix, diagnosticIsTerminalPosix, tickCountPosix,     stackLowLimitPosix,
+      endProcessPosix,      diagnosticWidthPosix,      currentFolderPosix, writesRunBesidePosix};
 }
 
 PlatformOps platform = systemPlatform();

@@ -109,6 +109,11 @@ uint32_t diagnosticWidthWin32() {
   return static_cast<uint32_t>(info.srWindow.Right - info.srWindow.Left + 1);
 }
 
+// Every write is done by the time it is begun: none runs beside the program.
+bool writesRunBesideWin32() {
+  return false;
+}
+
 uint32_t currentFolderWin32(char* out, uint32_t size) {
   const DWORD length = GetCurrentDirectoryA(size, out);
   return length < size ? length : 0;  // 0 or the room it would need: unknown
@@ -118,10 +123,10 @@ uint32_t currentFolderWin32(char* out, uint32_t size) {
 
 PlatformOps systemPlatform() {
   return PlatformOps{
-      openReadWin32,        createWriteWin32,          readFileWin32,     writeFileWin32,
-      writeFileWin32,       finishWriteWin32,          closeFileWin32,    writeConsoleWin32,
-      writeDiagnosticWin32, diagnosticIsTerminalWin32, tickCountWin32,    stackLowLimitWin32,
-      endProcessWin32,      diagnosticWidthWin32,      currentFolderWin32};
+      openReadWin32,        createWriteWin32,          readFileWin32,      writeFileWin32,
+      writeFileWin32,       finishWriteWin32,          closeFileWin32,     writeConsoleWin32,
+      writeDiagnosticWin32, diagnosticIsTerminalWin32, tickCountWin32,     stackLowLimitWin32,
+      endProcessWin32,      diagnosticWidthWin32,      currentFolderWin32, writesRunBesideWin32};
 }
 
 PlatformOps platform = systemPlatform();
