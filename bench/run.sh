@@ -131,12 +131,19 @@ if command -v valgrind >/dev/null; then
   mkdir -p "$work/count" && cd "$work/count"
   echo 14 > vornel.in
   ln -sf /dev/null vornel.out
-  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$vornel" >/dev/null 2>callgrind.txt
-  refs=$(sed -n 's/.*Collected : *//p' callgrind.txt)
   lines=$(python3 -c "import math; print(math.comb(24, 12) // 13)")  # the count of N = 14
   echo
   echo "Instructions per listing line at N = 14 (callgrind, user space, vornel.out a link to" \
-    "/dev/null): $(python3 -c "print('%.0f' % ($refs / $lines))") ($refs for $lines lines)"
+    "/dev/null):"
+  # As it runs here, the ring's worker beside it (lines through the stage); and on one processor
+  # (lines straight into the buffer).
+  for prefix in "" "taskset -c $cpu "; do
+    $prefix valgrind --tool=callgrind --callgrind-out-file=/dev/null "$vornel" >/dev/null \
+      2>callgrind.txt
+    refs=$(sed -n 's/.*Collected : *//p' callgrind.txt)
+    echo "- ${prefix:-as it runs here}: $(python3 -c "print('%.0f' % ($refs / $lines))")" \
+      "($refs for $lines lines)"
+  done
   cd "$work"
 fi
 say "done"
