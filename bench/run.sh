@@ -141,8 +141,9 @@ if command -v valgrind >/dev/null; then
     $prefix valgrind --tool=callgrind --callgrind-out-file=/dev/null "$vornel" >/dev/null \
       2>callgrind.txt
     refs=$(sed -n 's/.*Collected : *//p' callgrind.txt)
-    echo "- ${prefix:-as it runs here}: $(python3 -c "print('%.0f' % ($refs / $lines))")" \
-      "($refs for $lines lines)"
+    label="as it runs here"
+    [ -z "$prefix" ] || label="on one processor (${prefix% })"
+    echo "- $label: $(python3 -c "print('%.0f' % ($refs / $lines))") ($refs for $lines lines)"
   done
   cd "$work"
 fi
