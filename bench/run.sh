@@ -2,8 +2,8 @@
 # Wall time of vornel against writing the same bytes with cat, and the literal search, in a
 # folder on tmpfs; then, at N = 16, the same against cat on one processor (both under taskset),
 # with plain writes (a build with VORNEL_RING off), in a folder on a real disk, and 8 runs at
-# once; and the program's own instructions per listing line at N = 14 (callgrind, where
-# valgrind is installed). Medians of hyperfine runs; ratios from the same runs. The runs come in
+# once; the program's own instructions per listing line at N = 14 (callgrind, where
+# valgrind is installed); and TOPCOM's points2triangs on the convex 13-gon where installed. Medians of hyperfine runs; ratios from the same runs. The runs come in
 # rounds, each timing vornel then cat, so that drift of a shared machine falls on both alike.
 # Usage: bench/run.sh [N ...]   (default 13 15 16 18)
 # BENCH_DISK: the real-disk folder (default build/release/bench-disk); BENCH_CPU: the processor
@@ -145,6 +145,20 @@ if command -v valgrind >/dev/null; then
     [ -z "$prefix" ] || label="on one processor (${prefix% })"
     echo "- $label: $(python3 -c "print('%.0f' % ($refs / $lines))") ($refs for $lines lines)"
   done
+  cd "$work"
+fi
+topcom=$(command -v topcom-points2triangs || command -v points2triangs || true)
+if [ -n "$topcom" ]; then
+  # A general tool for triangulations, as a peer: every triangulation of the convex 13-gon.
+  say "the convex 13-gon: vornel and $(basename "$topcom")"
+  mkdir -p "$work/peer" && cd "$work/peer"
+  echo 13 > vornel.in
+  python3 -c "print('[' + ','.join('[%d,%d,1]' % (i, i * i) for i in range(13)) + ']')" > gon13.txt
+  hyperfine -N --style none --runs 5 --warmup 1 --prepare 'rm -f vornel.out' --export-json peer.json \
+    "$vornel" "sh -c '$topcom < gon13.txt > triangs.txt'" >/dev/null 2>&1
+  tv=$(median 0 peer.json); tt=$(median 1 peer.json)
+  echo
+  echo "Convex 13-gon: vornel $tv s, $(basename "$topcom") $tt s ($(grep -c . triangs.txt) lines): $(python3 -c "print('%.0f' % ($tt/$tv))") times faster"
   cd "$work"
 fi
 say "done"

@@ -1,5 +1,6 @@
 #include "enumeration/search.h"
 
+#include <bit>
 #include <cstring>
 
 #include "enumeration/chords.h"
@@ -43,13 +44,26 @@
 namespace vornel {
 namespace {
 
+// The lowest and the highest corner of a set that is not empty: one bit scan each. GCC and
+// clang are told the set is not empty, which spares the test for zero that <bit> must make
+// (a tenth of the instructions per line); other compilers take <bit>.
+#if defined(__GNUC__)
 inline unsigned lowest(uint32_t set) {
   return static_cast<unsigned>(__builtin_ctz(set));
 }
 
 inline unsigned highest(uint32_t set) {
-  return 31u ^ static_cast<unsigned>(__builtin_clz(set));  // one bit scan
+  return 31u ^ static_cast<unsigned>(__builtin_clz(set));
 }
+#else
+inline unsigned lowest(uint32_t set) {
+  return static_cast<unsigned>(std::countr_zero(set));
+}
+
+inline unsigned highest(uint32_t set) {
+  return static_cast<unsigned>(std::bit_width(set)) - 1u;
+}
+#endif
 
 // A set of corners whose lowest is `bottom`, with the run of consecutive corners at its bottom
 // cut to the run's highest: a polygon of two positions is a side, nothing to triangulate.

@@ -193,9 +193,10 @@ DosError settleFailure() {
 }
 
 // True when this thread may run on more than one processor, so that the ring's worker can copy
-// beside it; where the system cannot tell, taken to be so.
+// beside it; where the system cannot tell, taken to be so. The ring is there only where its
+// library is, and so is the processor set.
 bool severalProcessors() {
-#if defined(__linux__)
+#if VORNEL_HAVE_LIBURING
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
   return sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 1;
