@@ -99,11 +99,16 @@ void buildLine(Sentence& line, const Form& form, uint64_t written, int32_t total
   }
 }
 
+// The columns a line may take on a terminal of `width`: one fewer, so the cursor never wraps.
+uint32_t usableColumns(uint32_t width) {
+  return (width > 0 ? width : unknownWidth) - 1;
+}
+
 }  // namespace
 
 uint32_t formatProgress(char* out, uint32_t width, uint64_t written, int32_t total,
                         uint32_t elapsedTicks) {
-  const uint32_t columns = (width > 0 ? width : unknownWidth) - 1;
+  const uint32_t columns = usableColumns(width);
   const uint64_t elapsedMs = static_cast<uint64_t>(elapsedTicks) * millisecondsPerTick;
   Sentence line{};
   for (const Form& form : forms) {
@@ -141,7 +146,7 @@ void progressUpdate(uint64_t written) {
       formatProgress(line + n, width, written, progress.total, now - progress.startTicks);
   n += length;
   // Blanks over what is left of a longer line before, up to the width.
-  const uint32_t columns = (width > 0 ? width : unknownWidth) - 1;
+  const uint32_t columns = usableColumns(width);
   const uint32_t cover = progress.length < columns ? progress.length : columns;
   for (uint32_t i = length; i < cover; ++i) line[n++] = ' ';
   platform.writeDiagnostic(line, n);

@@ -11,7 +11,6 @@
 //   before the file is cut to the bytes that preceded the failing one.
 #include "platform/async_write.h"
 
-#include <sched.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -192,19 +191,6 @@ DosError settleFailure() {
   return pipeline.failure;
 }
 
-// True when this thread may run on more than one processor, so that the ring's worker can copy
-// beside it; where the system cannot tell, taken to be so. The ring is there only where its
-// library is, and so is the processor set.
-bool severalProcessors() {
-#if VORNEL_HAVE_LIBURING
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  return sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 1;
-#else
-  return true;
-#endif
-}
-
 // The first hand-over chooses the way: the ring for a file with a position, else plain writes.
 DosError startWriting(FileHandle handle) {
   pipeline.handle = handle;
@@ -220,7 +206,7 @@ DosError startWriting(FileHandle handle) {
   }
   pipeline.next = at;
   pipeline.mode = ringOps.setUp() ? Mode::ring : Mode::plain;
-  pipeline.beside = severalProcessors();
+  pipeline.beside = pipeline.mode == Mode::ring && ringOps.workerBeside();
   return dos::ok;
 }
 

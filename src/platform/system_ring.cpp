@@ -22,17 +22,21 @@ io_uring ring;
 // Room for the writes in flight and as many again, so a write is never refused for want of room.
 constexpr unsigned ringEntries = 2 * writesInFlight;
 
+bool workerBeside;
+
 // The worker runs on any processor this thread may use but the one it is on now, so that the
 // kernel's copy does not wake on the processor of the search and take it from the search. This
 // thread is left free to move: the scheduler keeps it where it runs unless it must move it, and
 // then the worker only shares a processor until the next hand-over. With one processor allowed
 // the worker keeps it. Without the registration (older kernels) the worker runs anywhere.
+// Notes whether the worker can run beside this thread: it can where more than one processor is
+// allowed.
 void keepWorkerOffThisProcessor() {
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
-  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+  workerBeside = sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 1;
   const int here = sched_getcpu();
-  if (here < 0 || here >= CPU_SETSIZE || CPU_COUNT(&allowed) < 2) return;
+  if (!workerBeside || here < 0 || here >= CPU_SETSIZE) return;
   CPU_CLR(here, &allowed);
   (void)io_uring_register_iowq_aff(&ring, sizeof allowed, &allowed);
 }
@@ -95,6 +99,10 @@ void tearDownLiburing() {
   io_uring_queue_exit(&ring);
 }
 
+bool workerBesideLiburing() {
+  return workerBeside;
+}
+
 #else
 
 bool setUpLiburing() {
@@ -113,6 +121,9 @@ int cancelAllLiburing() {
   return -ENOSYS;
 }
 void tearDownLiburing() {}
+bool workerBesideLiburing() {
+  return false;
+}
 
 #endif
 
@@ -146,8 +157,8 @@ int64_t writeAtPosix(FileHandle handle, const char* data, uint32_t size, int64_t
 RingOps systemRing() {
   return RingOps{
       setUpLiburing,     queueWriteLiburing, submitQueuedLiburing, takeCompletionLiburing,
-      cancelAllLiburing, tearDownLiburing,   positionPosix,        setPositionPosix,
-      cutPosix,          writeAtPosix};
+      cancelAllLiburing, tearDownLiburing,   workerBesideLiburing, positionPosix,
+      setPositionPosix,  cutPosix,           writeAtPosix};
 }
 
 RingOps ringOps = systemRing();

@@ -34,6 +34,9 @@ struct RingOps {
   int (*cancelAll)();
   // Frees the ring; what is still queued is dropped.
   void (*tearDown)();
+  // True when the ring set up has its worker on processors this thread is not on, so that the
+  // worker copies the writes out beside it.
+  bool (*workerBeside)();
 
   // The file's position, or a negative errno (-ESPIPE: a pipe or the like, written plainly).
   int64_t (*position)(FileHandle handle);

@@ -171,6 +171,7 @@ void installFakeRing(RingFault planned, int handOverCount) {
   vornel::ringOps.takeCompletion = takeCompletion;
   vornel::ringOps.cancelAll = cancelAll;
   vornel::ringOps.tearDown = tearDown;
+  vornel::ringOps.workerBeside = [] { return true; };  // as on several processors: the stage
   vornel::ringOps.position = position;
   vornel::ringOps.setPosition = setPosition;
   vornel::ringOps.cut = cut;
