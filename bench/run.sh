@@ -2,9 +2,11 @@
 # Wall time of vornel against writing the same bytes with cat, and the literal search, in a
 # folder on tmpfs; then, at N = 16, the same against cat on one processor (both under taskset),
 # with plain writes (a build with VORNEL_RING off), in a folder on a real disk, and 8 runs at
-# once; the program's own instructions per listing line at N = 14 (callgrind, where
-# valgrind is installed); and TOPCOM's points2triangs on the convex 13-gon where installed. Medians of hyperfine runs; ratios from the same runs. The runs come in
-# rounds, each timing vornel then cat, so that drift of a shared machine falls on both alike.
+# once; the program's own instructions per listing line at N = 14 (callgrind, where valgrind
+# is installed), as built and with the hot path built once for any x86-64; and TOPCOM's
+# points2triangs on the convex 13-gon where installed. Medians of hyperfine runs; ratios from the
+# same runs. The runs come in rounds, each timing vornel then cat, so that drift of a shared
+# machine falls on both alike.
 # Usage: bench/run.sh [N ...]   (default 13 15 16 18)
 # BENCH_DISK: the real-disk folder (default build/release/bench-disk); BENCH_CPU: the processor
 # of the one-processor row (default the lowest this shell may use).
@@ -136,14 +138,21 @@ if command -v valgrind >/dev/null; then
   echo "Instructions per listing line at N = 14 (callgrind, user space, vornel.out a link to" \
     "/dev/null):"
   # As it runs here, the ring's worker beside it (lines through the stage); and on one processor
-  # (lines straight into the buffer).
-  for prefix in "" "taskset -c $cpu "; do
-    $prefix valgrind --tool=callgrind --callgrind-out-file=/dev/null "$vornel" >/dev/null \
-      2>callgrind.txt
-    refs=$(sed -n 's/.*Collected : *//p' callgrind.txt)
-    label="as it runs here"
-    [ -z "$prefix" ] || label="on one processor (${prefix% })"
-    echo "- $label: $(python3 -c "print('%.0f' % ($refs / $lines))") ($refs for $lines lines)"
+  # (lines straight into the buffer). The same for the hot path built once, for any x86-64.
+  say "building vornel with the hot path built once (VORNEL_WIDE_BUILD off)"
+  cmake -S "$root" -B "$root/build/release-one-build" -DCMAKE_BUILD_TYPE=Release \
+    -DVORNEL_WIDE_BUILD=OFF -DVORNEL_TESTS=OFF >/dev/null
+  cmake --build "$root/build/release-one-build" --target vornel >/dev/null
+  for build in "$vornel" "$root/build/release-one-build/vornel"; do
+    for prefix in "" "taskset -c $cpu "; do
+      $prefix valgrind --tool=callgrind --callgrind-out-file=/dev/null "$build" >/dev/null \
+        2>callgrind.txt
+      refs=$(sed -n 's/.*Collected : *//p' callgrind.txt)
+      label="as it runs here"
+      [ -z "$prefix" ] || label="on one processor (${prefix% })"
+      [ "$build" = "$vornel" ] || label="$label, hot path built once"
+      echo "- $label: $(python3 -c "print('%.0f' % ($refs / $lines))") ($refs for $lines lines)"
+    done
   done
   cd "$work"
 fi

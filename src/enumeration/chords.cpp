@@ -64,6 +64,27 @@ void deriveChordTables(ChordList& chords, int16_t count, uint8_t m, uint8_t open
     at = static_cast<uint16_t>(at + text.length);
   }
   chords.textStart[count + 1] = at;
+  for (unsigned p = 0; p <= size; ++p) {
+    chords.triangleStart[p] = 0;
+    chords.triangleLength[p] = 0;
+    chords.quadrilateralLength[p] = 0;
+    const unsigned triangle = chords.fanStart[p];
+    if (p == 0 || triangle == 0) continue;
+    chords.triangleStart[p] = chords.textStart[triangle];
+    chords.triangleLength[p] = chords.textLength[triangle];
+    // The quadrilateral's chords (p, p+3) and (p+1, p+3), where both are candidates.
+    const unsigned across = triangle + 1u, next = p < size ? chords.fanStart[p + 1] : 0u;
+    if (next == 0 || across > static_cast<unsigned>(count) || chords.loPos[across] != p ||
+        chords.hiPos[across] != p + 3)
+      continue;
+    char* second = chords.quadrilateralSecond[p];
+    const uint8_t acrossLength = chords.textLength[across];
+    std::memcpy(second, chords.strip + chords.textStart[across], acrossLength);
+    std::memcpy(second + acrossLength, chords.strip + chords.textStart[next],
+                chords.textLength[next]);
+    if (chords.triangleLength[p] == chords.textLength[next])
+      chords.quadrilateralLength[p] = static_cast<uint8_t>(chords.triangleLength[p] + acrossLength);
+  }
 }
 
 }  // namespace vornel

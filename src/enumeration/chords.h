@@ -12,7 +12,7 @@ void buildChords(int16_t& count, uint8_t m, const VertexList& list, ChordList& c
                  uint8_t openChain);
 
 // Derives, once per list: the strip of chord texts, where each text begins and how long it
-// is, and where each position's chords begin.
+// is, where each position's chords begin, and the texts the walk takes whole at each position.
 void deriveChordTables(ChordList& chords, int16_t count, uint8_t m, uint8_t openChain);
 
 }  // namespace vornel

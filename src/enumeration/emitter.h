@@ -20,25 +20,29 @@ inline void writeListingLine(const char* text, uint32_t length) {
 // line writing of its completions inline.
 [[gnu::noinline]] void emitOuterCompletion();
 
-// The action at every completion of a search. An inner completion writes the line its search
-// has built: the prefix and the inner chords. In the final pass an outer completion is the
-// whole line: the prefix and the outer chords, kept to 255 characters as the prefix is. So it
-// is in the pass of apex N-2, whose inner search, over the triangle N-2, N-1, N, completes
-// once with no chord. The search builds each completion's line as it goes, so the chords and
-// their number are not needed here.
-[[gnu::always_inline]] inline void emitSelection([[maybe_unused]] const ChordList& chords,
-                                                 [[maybe_unused]] uint8_t need) {
-  if (state.innerActive != 0) {
-    const SearchTrack& inner = trackOf(SearchSide::Inner);
-    writeListingLine(inner.line, inner.length);
-    return;
+// Whether a completion of the search now starting is a whole line, the same for all of one
+// search: an inner completion is; in the final pass an outer completion is, and so it is in the
+// pass of apex N-2, whose inner search, over the triangle N-2, N-1, N, completes once with no
+// chord.
+inline bool completionsAreLines() {
+  return state.innerActive != 0 || state.finalPass == 1 || state.apex + 2 == state.vertexCount;
+}
+
+// The action at every completion of a search, whose line the search has built as it went: its
+// track's first `length` characters, the prefix and the chords. A whole line is written, an
+// outer one kept to 255 characters as the prefix is; an outer completion of an apex pass starts
+// the inner search. The chords and their number are not needed here.
+[[gnu::always_inline]] inline void emitSelection(SearchSide side, bool completionIsLine,
+                                                 uint32_t length) {
+  SearchTrack& track = trackOf(side);
+  if (!completionIsLine) {
+    track.length = static_cast<uint16_t>(length);
+    emitOuterCompletion();
+  } else if (side == SearchSide::Inner) {
+    writeListingLine(track.line, length);
+  } else {
+    writeListingLine(track.line, length < maxPrefix ? length : maxPrefix);
   }
-  if (state.finalPass == 1 || state.apex + 2 == state.vertexCount) {
-    const uint32_t length = trackOf(SearchSide::Outer).length;
-    writeListingLine(trackOf(SearchSide::Outer).line, length < maxPrefix ? length : maxPrefix);
-    return;
-  }
-  emitOuterCompletion();
 }
 
 }  // namespace vornel

@@ -40,6 +40,12 @@ struct ChordList {
   uint8_t fanStart[maxListVertices + 1];  // per position p: the index of the chord (p, p+2)
   uint16_t textStart[maxChords + 2];      // where each chord's text begins in the strip; one past
   uint8_t textLength[maxChords + 2];
+  // The texts the walk takes whole at a position p: the chord of the triangle p .. p+2, and the
+  // two triangulations of the quadrilateral p .. p+3, (p, p+2) (p, p+3) and (p, p+3) (p+1, p+3).
+  uint16_t triangleStart[maxListVertices + 1];  // where (p, p+2)'s text begins; (p, p+3) follows
+  uint8_t triangleLength[maxListVertices + 1];
+  uint8_t quadrilateralLength[maxListVertices + 1];  // either's; 0 when the two differ in length
+  char quadrilateralSecond[maxListVertices + 1][2 * chordTextRoom];
   uint8_t polygonSize;  // positions forming the polygon: m closed, m - 1 open
   uint8_t openChain;
 };
@@ -98,6 +104,9 @@ extern EnumState state;
 // The stack room one more level of the search or the emitter needs below the present frame: a
 // search's walk over its depths (a few hundred bytes) and the frames of the calls between.
 constexpr uintptr_t nextLevelRoom = 2048;
+// A walk calls itself once for each fan it walks inside another, fewer times than there are
+// depths: the room each call's frame takes, about 128 bytes in these builds, twice over.
+constexpr uintptr_t fanFrameRoom = 256;
 
 inline SearchTrack& trackOf(SearchSide side) {
   return state.track[static_cast<int>(side)];

@@ -2,10 +2,14 @@
 
 #include <bit>
 #include <cstring>
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <x86intrin.h>
+#endif
 
 #include "enumeration/chords.h"
 #include "enumeration/emitter.h"
 #include "platform/stack_guard.h"
+#include "platform/wide_build.h"
 
 // The walk (words as in search.h). Candidates are sorted by (lo, hi), so in index order the
 // chords of a triangulation come vertex by vertex: the lowest corner of the chain takes its fan,
@@ -14,32 +18,31 @@
 // chords, none crossing another, and meets exactly the completions of trying every index and
 // testing each crossing, in the same order.
 //
-// In that order a level's taken sets come full set first; the next after a taken set S drops
-// S's highest far end e and takes every far end above e (a counter with v+2 as its top bit, a
-// taken end a 0). The chords before e's stay, and from e's depth on the fan's chords are a run
-// of consecutive candidates, (v, e+1) .. (v, u): one piece of the strip. The walk's steps:
-// - descend: from the chain as it stands, triangle vertices take their closing chords and other
-//   vertices open a level with the full set, until `need` chords are chosen: a completion.
-// - backtrack: the deepest level with a choice left takes its next set; the levels below it go.
-// A last quadrilateral opens no level: the backtrack after its first completion puts its second
-// triangulation in place of the first, and the line is complete again.
+// Two steps call each other:
+// - triangulateRest: from the chain as it stands, triangle vertices take their closing chords
+//   and the first other vertex has its fan walked; a chain triangulated is a completion.
+// - walkFan: for each taken set of one vertex's fan, full set first, the fan's chords, then
+//   triangulateRest of what they leave. In that order the next set after S drops S's highest
+//   far end e and takes every far end above e (a counter with v+2 as its top bit, a taken end
+//   a 0): the chords before e's stay, and from e's on the fan is a run of consecutive
+//   candidates, (v, e+1) .. (v, u): one piece of the strip.
+// A last quadrilateral needs no fan walk: its two triangulations leave the same chain and take
+// as many characters, so its second completion is its first with two chords changed in place.
 //
-// Invariant, between the steps: the chords of depths 1 .. depth-1, whose texts follow the
-// prefix in the line's first `end` characters, are those of the open levels' taken sets, their
-// closing chords and the triangle vertices' chords between them, in index order; `chain` is
-// what they leave to triangulate. Bit L of `choiceLeft` is set exactly when level L's taken set is
-// not empty.
+// Invariant, on entry to either step: the track's line up to `end` holds the prefix and the
+// chords chosen so far, in index order, and `chain` is what they leave to triangulate. A step
+// writes only from `end` on, so the line before `end` is as it found it when it returns.
 //
 // The hexagon, closed list 1 .. 6; candidates (1,3) (1,4) (1,5) (2,4) (2,5) (2,6) (3,5) (3,6)
-// (4,6); need 3. Level 0 is vertex 1's open fan, over far ends 3 4 5:
+// (4,6); need 3. The walk of vertex 1's open fan, over far ends 3 4 5:
 // - {3,4,5}: (1,3) (1,4) (1,5). {3,4}: (1,3) (1,4), chain {4,6}, triangle vertex 4: (4,6).
 // - {3,5}: (1,3) (1,5), triangle vertex 3: (3,5).
 // - {3}: (1,3), chain {3,6}: 3 .. 6 is the last quadrilateral, (3,5) (3,6), then (3,6) (4,6).
 // - {4,5}: (1,4) (1,5) (2,4). {4}: (1,4) (2,4) (4,6). {5}: (1,5), then the last quadrilateral
 //   2 .. 5: (2,4) (2,5), then (2,5) (3,5).
-// - {}: chain {2,6}, level 1, vertex 2 over far ends 4 5: (2,4) (2,5) (2,6); (2,4) (2,6)
-//   (4,6); (2,5) (2,6) (3,5); (2,6) and the last quadrilateral 3 .. 6: (3,5) (3,6), then
-//   (3,6) (4,6). Fourteen completions; no level has a choice left.
+// - {}: chain {2,6}, the walk of vertex 2's fan, over far ends 4 5: (2,4) (2,5) (2,6);
+//   (2,4) (2,6) (4,6); (2,5) (2,6) (3,5); (2,6) and the last quadrilateral 3 .. 6: (3,5) (3,6),
+//   then (3,6) (4,6). Fourteen completions.
 
 namespace vornel {
 namespace {
@@ -53,7 +56,12 @@ inline unsigned lowest(uint32_t set) {
 }
 
 inline unsigned highest(uint32_t set) {
+#if defined(__x86_64__) || defined(__i386__)
+  // bsr itself: the wide build would count leading zeros and subtract, three steps for one.
+  return static_cast<unsigned>(__bsrd(static_cast<int>(set)));
+#else
   return 31u ^ static_cast<unsigned>(__builtin_clz(set));
+#endif
 }
 #else
 inline unsigned lowest(uint32_t set) {
@@ -92,175 +100,132 @@ inline bool onlyTrianglesLeft(uint32_t chain) {
   return (above & ~((chain << 1) | (chain << 2))) == 0;
 }
 
+// The chain is triangulated when only its highest corner is left. {6}: yes; {4,6}: no.
+inline bool triangulated(uint32_t chain) {
+  return (chain & (chain - 1)) == 0;
+}
+
 // Copies a piece of text of `length` bytes; both sides have lineCopyRoom bytes of room. Most
-// pieces are one or two chords, a fixed 16-byte copy.
+// pieces are one or two chords, a fixed 16-byte copy; the rest take the next size up.
 [[gnu::always_inline]] inline void copyPiece(char* to, const char* from, unsigned length) {
   if (length <= 16) {
     std::memcpy(to, from, 16);
+  } else if (length <= 32) {
+    std::memcpy(to, from, 32);
+  } else if (length <= 64) {
+    std::memcpy(to, from, 64);
   } else {
     std::memcpy(to, from, lineCopyRoom);
   }
 }
 
-// An open level: the fan of vertex v (a position), whose polygon ends at the corner u. Its
-// candidates (v, h) are base + h; the fan's chords from its highest optional far end u-1 on,
-// (v, u-1) and the closing chord, are its tail.
-struct Level {
-  uint32_t rest;   // the chain without v, with v+1
-  uint32_t next;   // the bit of v+1
-  uint32_t taken;  // its taken set
-  uint32_t upper;  // the bit of u
-  uint32_t base;
-  uint32_t runEnd;      // one past its last candidate: (v, u), or (v, u-1) for the open fan
-  uint32_t lastDepth;   // the depth of the chord to its highest taken far end
-  uint32_t lastStart;   // where that chord's text begins in the line
-  uint32_t tailDepths;  // the depths of its tail: 2, or 1 for the open fan
-  uint32_t tailLength;  // the text length of its tail
-};
-
-// Where the walk stands: the next depth to choose, the line's length, what is left to
-// triangulate, the levels open and those with a choice left (bit L: level L's taken set is
-// not empty).
-struct Place {
-  unsigned depth;
-  unsigned end;
-  uint32_t chain;
-  unsigned levels;
-  uint32_t choiceLeft;
-  unsigned lastQuadrilateral;   // its vertex, or 0: none is waiting for its second completion
-  unsigned quadrilateralStart;  // where its chords' text begins
-};
-
-// The side's line and candidates, which the steps share.
-struct Walk {
-  SearchTrack& track;
-  const ChordList& chords;
-  unsigned need;
-};
-
-// The next depth takes candidate x: the line takes its text.
-[[gnu::always_inline]] inline void takeChord(const Walk& w, Place& p, unsigned x) {
-  std::memcpy(w.track.line + p.end, w.chords.strip + w.chords.textStart[x], chordTextRoom);
-  p.end += w.chords.textLength[x];
-  ++p.depth;
+// A completion of a walk on `side`, whose completions are lines or not (`lines`): the line's
+// text runs from the track's start to `end`.
+template <SearchSide side, bool lines>
+[[gnu::always_inline]] inline void complete(const char* end) {
+  emitSelection(side, lines, static_cast<uint32_t>(end - trackOf(side).line));
 }
 
-// From the next depth on, the candidates a .. z-1, consecutive chords of one fan: the line
-// takes their texts as one piece of the strip.
-[[gnu::always_inline]] inline void takeRun(const Walk& w, Place& p, unsigned a, unsigned z) {
-  const unsigned from = w.chords.textStart[a];
-  const unsigned length = w.chords.textStart[z] - from;
-  copyPiece(w.track.line + p.end, w.chords.strip + from, length);
-  p.end += length;
-  p.depth += z - a;
+// The line takes the strip's text from `from` up to `to` at `end`; returns the new end.
+[[gnu::always_inline]] inline char* takeText(const ChordList& c, char* end, unsigned from,
+                                             unsigned to) {
+  copyPiece(end, c.strip + from, to - from);
+  return end + (to - from);
 }
 
-// Opens a level for vertex v, whose polygon ends at u (u > v+2), with the full taken set.
-[[gnu::always_inline]] inline void openLevel(const Walk& w, Level* level, Place& p, unsigned v,
-                                             unsigned u, unsigned open) {
-  Level& l = level[p.levels];
-  const unsigned first = w.chords.fanStart[v];
-  const uint32_t low = p.chain & -p.chain;
-  l.rest = (p.chain ^ low) | (low << 1);
-  l.next = low << 1;
-  l.upper = 1u << u;
-  l.taken = l.upper - (4u << v);
-  l.base = first - v - 2;
-  l.runEnd = l.base + u + 1 - open;
-  l.tailDepths = 2 - open;
-  l.tailLength = w.chords.textStart[l.runEnd] - w.chords.textStart[l.base + u - 1];
-  takeRun(w, p, first, l.runEnd);
-  l.lastDepth = p.depth - l.tailDepths;
-  l.lastStart = p.end - l.tailLength;
-  p.choiceLeft |= 1u << p.levels;
-  ++p.levels;
-  p.chain = cutBottomRun(l.rest | l.taken, l.next);
-}
+template <SearchSide side, bool lines>
+void walkFan(const ChordList& c, uint32_t chain, char* end, unsigned v, unsigned u, unsigned open);
 
-// From the chain as it stands, the first completion: triangle vertices take their closing
-// chords, every other vertex opens a level.
-[[gnu::always_inline]] inline void descend(const Walk& w, Level* level, Place& p) {
-  while (p.depth <= w.need) {
-    const uint32_t low = p.chain & -p.chain;
-    const unsigned v = lowest(p.chain);
-    if ((p.chain & (low << 2)) != 0) {
+// Triangulates what `chain` leaves, its texts from `end` on: triangle vertices take their
+// closing chords, a last quadrilateral both its triangulations, each making a completion;
+// the first other vertex has its fan walked, which triangulates the rest for each of its taken
+// sets.
+template <SearchSide side, bool lines>
+[[gnu::always_inline]] inline void triangulateRest(const ChordList& c, uint32_t chain, char* end) {
+  char* quadrilateralStart = nullptr;  // where the last quadrilateral's chords begin, if any
+  unsigned quadrilateral = 0;          // and its vertex
+  while (!triangulated(chain)) {
+    const uint32_t low = chain & -chain;
+    const unsigned v = lowest(chain);
+    if ((chain & (low << 2)) != 0) {
       // A triangle vertex: its closing chord (v, v+2), then v and v+1 leave the chain.
-      takeChord(w, p, w.chords.fanStart[v]);
-      p.chain = cutBottomRun(p.chain ^ low, low << 2);
-    } else if ((p.chain & (low << 3)) != 0 && onlyTrianglesLeft(afterQuadrilateral(p.chain, low)) &&
-               w.chords.textLength[w.chords.fanStart[v]] ==
-                   w.chords.textLength[w.chords.fanStart[v + 1]]) {
-      // The last quadrilateral, v .. v+3: its first triangulation, (v, v+2) (v, v+3).
-      p.lastQuadrilateral = v;
-      p.quadrilateralStart = p.end;
-      takeRun(w, p, w.chords.fanStart[v], w.chords.fanStart[v] + 2u);
-      p.chain = afterQuadrilateral(p.chain, low);
+      std::memcpy(end, c.strip + c.triangleStart[v], chordTextRoom);
+      end += c.triangleLength[v];
+      chain = cutBottomRun(chain ^ low, low << 2);
+    } else if ((chain & (low << 3)) != 0 && c.quadrilateralLength[v] != 0 &&
+               onlyTrianglesLeft(afterQuadrilateral(chain, low))) {
+      // The last quadrilateral, v .. v+3: first (v, v+2) (v, v+3), which begins as the triangle's.
+      quadrilateralStart = end;
+      quadrilateral = v;
+      std::memcpy(end, c.strip + c.triangleStart[v], 2 * chordTextRoom);
+      end += c.quadrilateralLength[v];
+      chain = afterQuadrilateral(chain, low);
     } else {
-      openLevel(w, level, p, v, lowest(p.chain ^ low), 0);
+      walkFan<side, lines>(c, chain, end, v, lowest(chain ^ low), 0);
+      return;
+    }
+  }
+  complete<side, lines>(end);
+  if (quadrilateralStart != nullptr) {
+    // Its second triangulation, (v, v+3) (v+1, v+3), in place of the first: as long, and
+    // leaving the same chain, so the triangle vertices' chords after it stand. Copied as two
+    // 8-byte pieces that overlap, so that nothing after it is touched.
+    const char* second = c.quadrilateralSecond[quadrilateral];
+    const unsigned length = c.quadrilateralLength[quadrilateral];
+    std::memcpy(quadrilateralStart, second, chordTextRoom);
+    std::memcpy(quadrilateralStart + length - chordTextRoom, second + length - chordTextRoom,
+                chordTextRoom);
+    complete<side, lines>(end);
+  }
+}
+
+// Walks the fan of the chain's lowest vertex v, whose polygon ends at the corner u (u > v+2),
+// over its taken sets, full set first, and triangulates the rest for each; its texts go from
+// `end` on. Its candidates (v, h) are base + h. The next after a taken set S drops S's highest
+// far end e and takes every far end above e: from e's chord on the fan is the run
+// (v, e+1) .. its last, (v, u), or (v, u-1) for the open fan. Its tail, the chords from its
+// highest optional far end u-1 on, is where the run begins again when a far end above e joins.
+template <SearchSide side, bool lines>
+VORNEL_BUILT_TWICE void walkFan(const ChordList& c, uint32_t chain, char* end, unsigned v,
+                                unsigned u, unsigned open) {
+  const uint32_t low = chain & -chain;
+  const uint32_t rest = (chain ^ low) | (low << 1);  // the chain without v, with v+1
+  const uint32_t next = low << 1;                    // the bit of v+1
+  const uint32_t upper = 1u << u;
+  const unsigned base = c.fanStart[v] - v - 2;
+  const unsigned runEnd = c.textStart[base + u + 1 - open];  // the text after its last chord
+  const unsigned tailLength = runEnd - c.textStart[base + u - 1];
+  uint32_t taken = upper - (4u << v);
+  end = takeText(c, end, c.textStart[base + v + 2], runEnd);
+  char* lastStart = end - tailLength;  // where the chord to the highest taken far end begins
+  for (;;) {
+    triangulateRest<side, lines>(c, cutBottomRun(rest | taken, next), end);
+    if (taken == 0) return;
+    const unsigned e = highest(taken);
+    const uint32_t above = upper - (2u << e);
+    taken = (taken ^ (1u << e)) | above;
+    end = takeText(c, lastStart, c.textStart[base + e + 1], runEnd);
+    if (above != 0) {
+      lastStart = end - tailLength;  // the highest taken far end is u-1 again
+    } else if (taken != 0) {
+      lastStart -= c.textLength[base + highest(taken)];  // the chord before e's
     }
   }
 }
 
-// The deepest level with a choice left takes its next taken set: its highest taken far end e
-// leaves, every far end above e joins, so that from e's depth on the fan is the run
-// (v, e+1) .. its last. The levels below it go. False when no level has a choice left.
-[[gnu::always_inline]] inline bool backtrack(const Walk& w, Level* level, Place& p) {
-  if (p.lastQuadrilateral != 0) {
-    // Its second triangulation, (v, v+3) (v+1, v+3), in place of the first: as long, and
-    // leaving the same chain, so the triangle vertices' chords after it stand. Its text is put
-    // together in `pair` and copied as two 8-byte pieces that overlap.
-    const unsigned v = p.lastQuadrilateral;
-    p.lastQuadrilateral = 0;
-    const unsigned x = w.chords.fanStart[v] + 1u, y = w.chords.fanStart[v + 1];
-    char pair[2 * chordTextRoom];
-    std::memcpy(pair, w.chords.strip + w.chords.textStart[x], chordTextRoom);
-    std::memcpy(pair + w.chords.textLength[x], w.chords.strip + w.chords.textStart[y],
-                chordTextRoom);
-    const unsigned length = w.chords.textLength[x] + w.chords.textLength[y];
-    char* out = w.track.line + p.quadrilateralStart;
-    std::memcpy(out, pair, chordTextRoom);
-    std::memcpy(out + length - chordTextRoom, pair + length - chordTextRoom, chordTextRoom);
-    return true;
-  }
-  if (p.choiceLeft == 0) return false;
-  const unsigned at = highest(p.choiceLeft);
-  p.levels = at + 1;
-  Level& l = level[at];
-  const unsigned e = highest(l.taken);
-  const uint32_t above = l.upper - (2u << e);
-  const uint32_t taken = (l.taken ^ (1u << e)) | above;
-  p.depth = l.lastDepth;
-  p.end = l.lastStart;
-  takeRun(w, p, l.base + e + 1, l.runEnd);
-  if (above != 0) {
-    l.lastDepth = p.depth - l.tailDepths;  // the highest taken far end is u-1 again
-    l.lastStart = p.end - l.tailLength;
-  } else if (taken != 0) {
-    l.lastDepth -= 1;  // the chord before e's
-    l.lastStart -= w.chords.textLength[l.base + highest(taken)];
-  } else {
-    p.choiceLeft ^= 1u << at;
-  }
-  l.taken = taken;
-  p.chain = cutBottomRun(l.rest | taken, l.next);
-  return true;
-}
-
-// The walk for one side: its line is then at a fixed place, which leaves the
-// walk's own values their registers.
-template <SearchSide side>
-void walkSearch(uint8_t need, const ChordList& chords) {
-  const Walk w{trackOf(side), chords, need};
-  Level level[depthRoom];
+// The walk for one side, whose completions are lines or not: its line is then at a fixed place.
+template <SearchSide side, bool lines>
+VORNEL_BUILT_TWICE void walkSearch(const ChordList& chords) {
+  SearchTrack& track = trackOf(side);
   const unsigned size = chords.polygonSize;
-  Place p{1, w.track.length, (1u << size) | (1u << 1), 0, 0, 0, 0};
+  const uint32_t chain = (1u << size) | (1u << 1);
+  char* const end = track.line + track.length;
   // A closed list's vertex 1 has the side (1, M) closing its polygon: the open fan.
-  if (chords.openChain == 0) openLevel(w, level, p, 1, size, 1);
-  do {
-    descend(w, level, p);
-    w.track.length = static_cast<uint16_t>(p.end);
-    emitSelection(chords, need);
-  } while (backtrack(w, level, p));
+  if (chords.openChain == 0) {
+    walkFan<side, lines>(chords, chain, end, 1, size, 1);
+  } else {
+    triangulateRest<side, lines>(chords, chain, end);
+  }
 }
 
 // The side's candidate list for `list`, built unless it was built for the same list last time.
@@ -299,14 +264,17 @@ void runSearch(SearchSide side, uint8_t m, const VertexList& list, uint8_t openC
 
 void searchChords(SearchSide side, int16_t depth, int16_t total, uint8_t need,
                   const ChordList& chords) {
-  checkStack(nextLevelRoom, locSearch);
+  // The walk's own calls are not checked one by one: here is room for the deepest of them.
+  checkStack(nextLevelRoom + depthRoom * fanFrameRoom, locSearch);
   (void)total;  // the fans bound every depth's candidates
   if (need < depth) {
-    emitSelection(chords, need);
-  } else if (side == SearchSide::Outer) {
-    walkSearch<SearchSide::Outer>(need, chords);
+    emitSelection(side, completionsAreLines(), trackOf(side).length);
+  } else if (side == SearchSide::Inner) {
+    walkSearch<SearchSide::Inner, true>(chords);  // an inner completion is always a line
+  } else if (completionsAreLines()) {
+    walkSearch<SearchSide::Outer, true>(chords);
   } else {
-    walkSearch<SearchSide::Inner>(need, chords);
+    walkSearch<SearchSide::Outer, false>(chords);
   }
 }
 

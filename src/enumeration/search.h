@@ -15,14 +15,14 @@
 // - decided: a vertex whose fan is complete; it leaves the chain, and each triangle between two
 //   consecutive chords of its fan leaves a polygon still to triangulate in its place.
 // - triangle vertex: a vertex whose polygon is a triangle; its fan is its closing chord alone.
-// - level: the fan of a vertex whose polygon is larger than a triangle, with its taken set;
-//   levels are opened in the order of their vertices.
 // - last quadrilateral: a vertex whose polygon is a quadrilateral with only triangle vertices
 //   after it, and whose two triangulations, (v, v+2) (v, v+3) and (v, v+3) (v+1, v+3), take as
 //   many characters. Both leave the same chain, so its two completions are the same line but
-//   for those two chords; it needs no level.
+//   for those two chords; its fan is not walked.
+// - tail: a fan's chords from its highest optional far end u-1 on, (v, u-1) and the closing
+//   chord (for the open fan (v, u-1) alone): where its run begins again when a far end above
+//   the dropped one joins.
 // - completion: a selection of `need` chords, one per depth; a line, or an outer result.
-// - choice left: a level whose taken set is not empty, and so has a next one.
 // - strip: the texts of a candidate list's chords end to end, in index order.
 #pragma once
 #include <cstdint>

@@ -11,7 +11,7 @@ namespace vornel {
 constexpr uint32_t outputBufferSize = 256 * 1024;
 // Room every listing line fits in: a full prefix, a full selection of chord texts, a line end.
 constexpr uint32_t outputLineRoom = 512;
-// A listing line's text is copied in one fixed-size piece when it is no longer than this.
+// A listing line's text is copied in fixed-size pieces when it is no longer than this.
 constexpr uint32_t shortLine = 128;
 // Where another processor copies the buffers out, lines gather in a small stage that stays in
 // this processor's cache, and whole cache lines of it go on to the buffer past the cache:
@@ -24,10 +24,15 @@ constexpr uint32_t cacheLine = 64;
 // Buffers in turn: while one is being written out by the machine, the next fills.
 constexpr int outputBuffers = writesInFlight + 1;
 
+// Where the bytes stand. The filling buffer holds `used` bytes; listing lines gather after them
+// at `next`: in the stage while lines go through it (its bytes from `stage` to `next`), else
+// straight in the buffer (whose bytes then run to `next`, `used` brought up to it by every call
+// but the listing line's). A line that ends past `limit` has outputLinePast look what is due.
 struct OutputFile {
   FileHandle handle;
-  uint32_t used;      // bytes in the filling buffer
-  uint32_t staged;    // bytes in the stage, to follow them
+  char* next;
+  char* limit;
+  uint32_t used;
   uint32_t fill;      // what a buffer takes before it is handed over
   bool handing;       // buffers are being written
   bool throughStage;  // listing lines go through the stage
@@ -56,35 +61,34 @@ void outputExpect(OutputFile& file, uint64_t bytes);
 // Moves the stage's whole cache lines, or with `all` everything in it, into the buffer.
 void outputMoveStage(OutputFile& file, bool all);
 
-// Puts `length` characters of `text` and the line end at `out`; returns the bytes put. Up to
-// shortLine characters the text is copied as one fixed-size piece, so both sides must have
-// shortLine bytes of room.
+// Puts `length` characters of `text` and the line end at `out`; returns the bytes put. The
+// text is copied in fixed-size pieces, so both sides must have shortLine bytes of room.
 inline uint32_t outputPutLine(char* out, const char* text, uint32_t length) {
-  if (length <= 96) {
-    std::memcpy(out, text, 96);
-  } else if (length <= shortLine) {
-    std::memcpy(out, text, shortLine);
-  } else {
-    std::memcpy(out, text, length);
+  std::memcpy(out, text, 96);  // most lines are shorter
+  if (length > 96) {
+    if (length <= shortLine) {
+      std::memcpy(out + 96, text + 96, shortLine - 96);
+    } else {
+      std::memcpy(out + 96, text + 96, length - 96);
+    }
   }
-  static constexpr char lineEnd[2] = {'\r', '\n'};
+  const char lineEnd[2] = {'\r', '\n'};  // not static: both bytes go in one store
   std::memcpy(out + length, lineEnd, sizeof lineEnd);
   return length + 2;
 }
+
+// What is due once a listing line has ended past the limit: a full stage moves on into the
+// buffer; true when the buffer has taken its part.
+bool outputLinePast(OutputFile& file);
 
 // Appends one listing line: `length` characters of `text` (with shortLine bytes of room), then
 // the line end. True when the buffer has taken its part: it is then to be handed over, at the
 // first line end past less than outputLineRoom bytes from its part, so that every line fits.
 // Text of outputWrite is flushed before the listing begins.
 inline bool outputListingLine(OutputFile& file, const char* text, uint32_t length) {
-  if (file.throughStage) {
-    file.staged += outputPutLine(file.stage + file.staged, text, length);
-    if (file.staged >= stageSize) outputMoveStage(file, false);
-    return file.used + file.staged > file.fill - outputLineRoom;  // either way, the same lines
-  }
-  const uint32_t used = file.used + outputPutLine(file.buffer + file.used, text, length);
-  file.used = used;
-  return used > file.fill - outputLineRoom;
+  char* const end = file.next + outputPutLine(file.next, text, length);
+  file.next = end;
+  return end > file.limit && outputLinePast(file);
 }
 
 }  // namespace vornel
