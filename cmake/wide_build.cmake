@@ -5,8 +5,11 @@ include(CheckCXXSourceCompiles)
 include(CheckCXXCompilerFlag)
 
 option(VORNEL_WIDE_BUILD "Also build the hot path for x86-64-v3, chosen as the program starts" ON)
-if(VORNEL_WIDE_BUILD)
-  if(VORNEL_STATIC AND NOT MSVC)
+# GCC on x86-64 only: MSVC ignores the attribute and would pass the check, clang does not take
+# it on templates.
+if(VORNEL_WIDE_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
+   AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  if(VORNEL_STATIC)
     set(CMAKE_REQUIRED_LINK_OPTIONS -static)
   endif()
   check_cxx_source_compiles([=[

@@ -79,7 +79,7 @@ PositionTexts textsAt(std::initializer_list<int> vertices, uint8_t openChain, un
 }
 
 TEST(DeriveChordTables, TextsTakenWholeAtEachPosition) {
-  // The closed list 6 .. 12 at positions 1 .. 7: from position 2 on its quadrilateral's two
+  // The closed list 6 .. 12 at positions 1 .. 7: at position 2 the quadrilateral's two
   // triangulations differ in length, (7,9) (7,10) against (7,10) (8,10).
   const std::initializer_list<int> closed = {6, 7, 8, 9, 10, 11, 12};
   EXPECT_EQ(textsAt(closed, 0, 1), (PositionTexts{"    6 8", "    6 8    6 9", "    6 9    7 9"}));

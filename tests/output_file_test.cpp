@@ -93,5 +93,30 @@ TEST_F(OutputListing, BuffersAreHandedOverAtTheSameLinesEitherWay) {
   EXPECT_TRUE(file == staged);
 }
 
+TEST_F(OutputListing, WritesBetweenLinesEitherWay) {
+  // Straight into the buffer or through the stage: a write longer than a buffer reaches the file
+  // whole, and one that leaves less than a line's room has the next line hand the buffer over.
+  for (bool beside : {false, true}) {
+    SCOPED_TRACE(beside);
+    static bool writesBeside;
+    writesBeside = beside;
+    platform.writesRunBeside = [] { return writesBeside; };
+    file.clear();
+    ASSERT_EQ(outputCreate(out_, "x"), dos::ok);
+    ASSERT_FALSE(line("a"));
+    ASSERT_EQ(outputHandOver(out_), dos::ok);  // the way of the lines is chosen now
+    ASSERT_FALSE(line("b"));
+    const std::string longer(outputBufferSize + 1000, 'c');  // the buffer then holds 1003 bytes
+    const std::string filling(outputBufferSize - 1003 - 100, 'd');
+    ASSERT_EQ(outputWrite(out_, longer.data(), static_cast<uint32_t>(longer.size())), dos::ok);
+    ASSERT_EQ(outputWrite(out_, filling.data(), static_cast<uint32_t>(filling.size())), dos::ok);
+    const std::string last(120, 'e');
+    EXPECT_TRUE(line(last));
+    ASSERT_EQ(outputHandOver(out_), dos::ok);
+    ASSERT_EQ(outputClose(out_), dos::ok);
+    EXPECT_TRUE(file == "a\r\nb\r\n" + longer + filling + last + "\r\n");
+  }
+}
+
 }  // namespace
 }  // namespace vornel

@@ -44,7 +44,7 @@ struct ChordList {
   // two triangulations of the quadrilateral p .. p+3, (p, p+2) (p, p+3) and (p, p+3) (p+1, p+3).
   uint16_t triangleStart[maxListVertices + 1];  // where (p, p+2)'s text begins; (p, p+3) follows
   uint8_t triangleLength[maxListVertices + 1];
-  uint8_t quadrilateralLength[maxListVertices + 1];  // either's; 0 when the two differ in length
+  uint8_t quadrilateralLength[maxListVertices + 1];  // either's; 0: none, or they differ in length
   char quadrilateralSecond[maxListVertices + 1][2 * chordTextRoom];
   uint8_t polygonSize;  // positions forming the polygon: m closed, m - 1 open
   uint8_t openChain;
@@ -101,12 +101,14 @@ struct EnumState {
 
 extern EnumState state;
 
-// The stack room one more level of the search or the emitter needs below the present frame: a
-// search's walk over its depths (a few hundred bytes) and the frames of the calls between.
+// The stack room the search or the emitter needs below the present frame to go on to its next
+// check: the frames of the calls between, with room to spare.
 constexpr uintptr_t nextLevelRoom = 2048;
-// A walk calls itself once for each fan it walks inside another, fewer times than there are
-// depths: the room each call's frame takes, about 128 bytes in these builds, twice over.
-constexpr uintptr_t fanFrameRoom = 256;
+// A walk calls itself once for each fan it walks inside another, each for a higher vertex whose
+// polygon has four corners or more: at most M - 3 calls deep. The room each call's frame takes:
+// about 128 bytes optimized, up to 320 in the sanitizer and unoptimized builds.
+constexpr uintptr_t maxNestedFans = maxListVertices - 3;
+constexpr uintptr_t fanFrameRoom = 384;
 
 inline SearchTrack& trackOf(SearchSide side) {
   return state.track[static_cast<int>(side)];

@@ -105,6 +105,10 @@ inline bool triangulated(uint32_t chain) {
   return (chain & (chain - 1)) == 0;
 }
 
+// The longest piece is a fan's whole run, at most maxListVertices - 2 chords.
+static_assert((maxListVertices - 2) * chordTextRoom <= lineCopyRoom);
+static_assert(stripSlack >= lineCopyRoom);
+
 // Copies a piece of text of `length` bytes; both sides have lineCopyRoom bytes of room. Most
 // pieces are one or two chords, a fixed 16-byte copy; the rest take the next size up.
 [[gnu::always_inline]] inline void copyPiece(char* to, const char* from, unsigned length) {
@@ -265,8 +269,9 @@ void runSearch(SearchSide side, uint8_t m, const VertexList& list, uint8_t openC
 void searchChords(SearchSide side, int16_t depth, int16_t total, uint8_t need,
                   const ChordList& chords) {
   // The walk's own calls are not checked one by one: here is room for the deepest of them.
-  checkStack(nextLevelRoom + depthRoom * fanFrameRoom, locSearch);
-  (void)total;  // the fans bound every depth's candidates
+  checkStack(nextLevelRoom + maxNestedFans * fanFrameRoom, locSearch);
+  (void)total;  // the fans bound every depth's candidates; `need` is m - 3, the chords the
+                // walk takes until the chain is triangulated
   if (need < depth) {
     emitSelection(side, completionsAreLines(), trackOf(side).length);
   } else if (side == SearchSide::Inner) {

@@ -22,6 +22,7 @@
 // - tail: a fan's chords from its highest optional far end u-1 on, (v, u-1) and the closing
 //   chord (for the open fan (v, u-1) alone): where its run begins again when a far end above
 //   the dropped one joins.
+// - depth: the place of a chord in a selection, 1 .. `need`, in index order.
 // - completion: a selection of `need` chords, one per depth; a line, or an outer result.
 // - strip: the texts of a candidate list's chords end to end, in index order.
 #pragma once
@@ -35,7 +36,8 @@ namespace vornel {
 void runSearch(SearchSide side, uint8_t m, const VertexList& list, uint8_t openChain);
 
 // Runs the search from `depth` 1 (its only caller's value: the walk goes through every depth
-// itself); with `need` below `depth` it is one completion with no chords.
+// itself, and its selections are complete when the chain is triangulated, with `need` = m - 3
+// chords); with `need` below `depth` it is one completion with no chords.
 void searchChords(SearchSide side, int16_t depth, int16_t total, uint8_t need,
                   const ChordList& chords);
 

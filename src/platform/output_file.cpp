@@ -81,7 +81,8 @@ void placeLines(OutputFile& file) {
   if (file.throughStage) {
     // The stage moves on when it holds stageSize bytes; the buffer is handed over when it and
     // the stage hold more than its part less a line's room.
-    const uint32_t room = file.fill - outputLineRoom - file.used;
+    const uint32_t part = file.fill - outputLineRoom;
+    const uint32_t room = file.used < part ? part - file.used : 0;
     file.limit = file.stage + (room < stageSize - 1 ? room : stageSize - 1);
   } else {
     file.next = file.buffer + file.used;
@@ -178,10 +179,10 @@ DosError outputWrite(OutputFile& file, const char* data, uint32_t size) {
     uint32_t part = size < room ? size : room;
     std::memcpy(file.buffer + file.used, data, part);
     file.used += part;
+    placeLines(file);  // so that a flush in this loop finds `next` with `used`
     data += part;
     size -= part;
   }
-  placeLines(file);
   return dos::ok;
 }
 

@@ -4,7 +4,7 @@
 // picks one when the program starts. Both write the same bytes. Elsewhere it is built once.
 #pragma once
 
-#if defined(VORNEL_WIDE_BUILD)
+#if defined(VORNEL_WIDE_BUILD) && defined(__GNUC__) && defined(__x86_64__)
 #define VORNEL_BUILT_TWICE [[gnu::target_clones("default", "arch=x86-64-v3")]]
 #else
 #define VORNEL_BUILT_TWICE
