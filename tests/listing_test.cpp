@@ -125,7 +125,7 @@ TEST(Listing, ThirteenVertices) {
 }
 
 TEST(Listing, FifteenVerticesByteExact) {
-  // The first N whose listing fills whole buffers of 256 KiB: the built program's file against
+  // The first N whose listing fills whole buffers of 512 KiB: the built program's file against
   // the digest of the literal search's.
   ScratchFolder folder;
   folder.write("vornel.in", "15\r\n");

@@ -8,7 +8,7 @@
 
 namespace vornel {
 
-constexpr uint32_t outputBufferSize = 256 * 1024;
+constexpr uint32_t outputBufferSize = 512 * 1024;
 // Room every listing line fits in: a full prefix, a full selection of chord texts, a line end.
 constexpr uint32_t outputLineRoom = 512;
 // A listing line's text is copied in fixed-size pieces when it is no longer than this.
