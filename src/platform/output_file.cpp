@@ -90,18 +90,8 @@ void placeLines(OutputFile& file) {
   }
 }
 
-// Everything staged into the buffer, and the buffer's bytes visible to every processor.
-void settleStage(OutputFile& file) {
-  takeLines(file);
-  if (stagedBytes(file) > 0) outputMoveStage(file, true);
-#if defined(__SSE2__)
-  _mm_sfence();
-#endif
-}
-
-}  // namespace
-
-void outputMoveStage(OutputFile& file, bool all) {
+// Moves the stage's whole cache lines, or with `all` everything in it, into the buffer.
+void moveStage(OutputFile& file, bool all) {
   const uint32_t staged = stagedBytes(file);
   char* to = file.buffer + file.used;
   const uint32_t whole = staged / cacheLine * cacheLine;
@@ -114,9 +104,20 @@ void outputMoveStage(OutputFile& file, bool all) {
   placeLines(file);
 }
 
+// Everything staged into the buffer, and the buffer's bytes visible to every processor.
+void settleStage(OutputFile& file) {
+  takeLines(file);
+  if (stagedBytes(file) > 0) moveStage(file, true);
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
+}
+
+}  // namespace
+
 bool outputLinePast(OutputFile& file) {
   if (!file.throughStage) return true;  // the limit is the buffer's part
-  if (stagedBytes(file) >= stageSize) outputMoveStage(file, false);
+  if (stagedBytes(file) >= stageSize) moveStage(file, false);
   return file.used + stagedBytes(file) > file.fill - outputLineRoom;  // either way, the same lines
 }
 

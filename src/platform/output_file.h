@@ -58,9 +58,6 @@ constexpr uint64_t smallOutput = 32u << 20;
 // Tells the file how many bytes are about to follow; without it buffers are handed over full.
 void outputExpect(OutputFile& file, uint64_t bytes);
 
-// Moves the stage's whole cache lines, or with `all` everything in it, into the buffer.
-void outputMoveStage(OutputFile& file, bool all);
-
 // Puts `length` characters of `text` and the line end at `out`; returns the bytes put. The
 // text is copied in fixed-size pieces, so both sides must have shortLine bytes of room.
 inline uint32_t outputPutLine(char* out, const char* text, uint32_t length) {
