@@ -132,21 +132,35 @@ TEST(FaultInjection, SecondReadOfALongInput) {
   EXPECT_EQ(result.output, std::string());
 }
 
-TEST(FaultInjection, StackRunningLowInTheSearch) {
-  // The stack's limit 4 KiB below the frame that asks for it: the search's first check finds too
-  // little room. The count line is in the file; the listing buffered so far is dropped.
-  ScratchFolder folder;
-  auto result = runWithInput(folder, std::to_string(listingN), [] {
-    vornel::platform.stackLowLimit = [] {
-      char here = 0;
-      return reinterpret_cast<uintptr_t>(&here) - 4096;
-    };
-  });
-  EXPECT_EQ(result.status, 202);
-  EXPECT_EQ(result.console, report(202, "0002:0004"));
-  EXPECT_EQ(result.diagnostics,
-            "vornel: the selection search: stack overflow; raise the stack limit (ulimit -s)\n");
-  EXPECT_EQ(result.output, std::string("58786\r\n"));
+TEST(FaultInjection, StackRunningLow) {
+  // The stack's limit a little below the frame that asks for it: 4 KiB leave the count's check
+  // too little room, before the count line; 8 KiB leave the count enough and the walk's check,
+  // which asks room for its deepest nesting, too little. Then the count line is in the file and
+  // the listing buffered so far is dropped.
+  struct Case {
+    uintptr_t room;
+    const char* location;
+    const char* step;
+    const char* output;
+  };
+  for (const Case& c : {Case{4096, "0003:0001", "the triangulation count", ""},
+                        Case{8192, "0002:0004", "the selection search", "58786\r\n"}}) {
+    SCOPED_TRACE(c.location);
+    static uintptr_t room;
+    room = c.room;
+    ScratchFolder folder;
+    auto result = runWithInput(folder, std::to_string(listingN), [] {
+      vornel::platform.stackLowLimit = [] {
+        char here = 0;
+        return reinterpret_cast<uintptr_t>(&here) - room;
+      };
+    });
+    EXPECT_EQ(result.status, 202);
+    EXPECT_EQ(result.console, report(202, c.location));
+    EXPECT_EQ(result.diagnostics, std::string("vornel: ") + c.step +
+                                      ": stack overflow; raise the stack limit (ulimit -s)\n");
+    EXPECT_EQ(result.output, std::string(c.output));
+  }
 }
 
 TEST(FaultInjection, SuccessfulRunClosesBothFilesAndWritesEverything) {

@@ -2,18 +2,22 @@
 // full standard output, small stacks; folders in place of the files are in program_run_test.cpp.
 // Every run ends with its report and status; none hangs or dies by a signal.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 
 #include "harness.h"
+#include "platform/platform.h"
 
 namespace {
 
 using testing_support::inFolder;
 using testing_support::referenceListing;
 using testing_support::runBinary;
+using testing_support::RunResult;
 using testing_support::ScratchFolder;
 
 struct RealFault {
@@ -114,6 +118,27 @@ TEST(RealFaults, ClosedStandardOutputNeverReachesTheFiles) {
 }
 
 #ifndef VORNEL_SANITIZED
+// A run the stack guard ended: 202 at one of the checks, its sentence, an exact prefix.
+void expectStackReport(const RunResult& result) {
+  ASSERT_EQ(result.status, 202);
+  const struct {
+    const char* console;
+    const char* step;
+  } checks[] = {{"Runtime error 202 at 0003:0001.\r\n", "the triangulation count"},
+                {"Runtime error 202 at 0002:0004.\r\n", "the selection search"},
+                {"Runtime error 202 at 0002:0005.\r\n", "cannot write the listing to vornel.out"}};
+  bool known = false;
+  for (const auto& check : checks) {
+    if (result.console != check.console) continue;
+    known = true;
+    EXPECT_EQ(result.diagnostics, std::string("vornel: ") + check.step +
+                                      ": stack overflow; raise the stack limit (ulimit -s)\n");
+  }
+  EXPECT_TRUE(known) << result.console;
+  ASSERT_TRUE(result.output.has_value());
+  EXPECT_TRUE(result.output == referenceListing(13).substr(0, result.output->size()));
+}
+
 TEST(StackGuard, SmallStacksCompleteOrReport202) {
   // Below about 16 KiB the loader fails before the program starts. Near that the listing
   // completes or, as the environment's size leaves more or less room, the search's or the
@@ -131,20 +156,27 @@ TEST(StackGuard, SmallStacksCompleteOrReport202) {
       EXPECT_TRUE(result.output == referenceListing(13));
       ++completed;
     } else {
-      ASSERT_EQ(result.status, 202);
-      if (result.console == "Runtime error 202 at 0002:0004.\r\n") {
-        EXPECT_EQ(
-            result.diagnostics,
-            "vornel: the selection search: stack overflow; raise the stack limit (ulimit -s)\n");
-      } else {
-        EXPECT_EQ(result.console, "Runtime error 202 at 0002:0005.\r\n");
-        EXPECT_EQ(result.diagnostics,
-                  "vornel: cannot write the listing to vornel.out: stack overflow; raise the stack "
-                  "limit (ulimit -s)\n");
-      }
+      expectStackReport(result);
     }
   }
   EXPECT_GT(completed, 0);
+}
+
+TEST(StackGuard, LimitLeavesNoMoreRoomThanTheStackHas) {
+  // The environment's strings and the words above them lie at the top of the stack and count
+  // against its limit: the lowest address the system's platform lets the program reach is no
+  // lower than the stack's top less the limit, however large the environment is.
+  std::ifstream maps("/proc/self/maps");
+  rlimit limit{};
+  if (!maps || getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+    GTEST_SKIP() << "no stack mapping or limit to compare with";
+  uintptr_t top = 0;
+  for (std::string line; std::getline(maps, line);) {
+    if (line.find("[stack]") == std::string::npos) continue;
+    top = std::stoull(line.substr(line.find('-') + 1), nullptr, 16);
+  }
+  ASSERT_NE(top, 0u);
+  EXPECT_GE(vornel::systemPlatform().stackLowLimit(), top - limit.rlim_cur);
 }
 #endif
 

@@ -1,5 +1,7 @@
 #include "counting/count.h"
 
+#include "platform/stack_guard.h"
+
 namespace vornel {
 namespace {
 
@@ -8,7 +10,11 @@ int32_t known[256][256];
 
 }  // namespace
 
+// The room one call's frame takes, with some to spare; the calls go at most n deep.
+constexpr uintptr_t binomialFrameRoom = 128;
+
 int32_t binomial(uint8_t n, uint8_t k) {
+  checkStack(binomialFrameRoom, locCount);
   if (k > n) return 0;
   if (n == k || k == 0) return 1;
   int32_t& result = known[n][k];

@@ -33,6 +33,8 @@ const char* stepText(uint32_t location) {
       return "the selection search";
     case locEmitter:
       return "cannot write the listing to vornel.out";
+    case locCount:
+      return "the triangulation count";
     default:
       return "run failed";
   }
@@ -40,7 +42,8 @@ const char* stepText(uint32_t location) {
 
 // The steps on a file of the current folder, whose sentence names the folder.
 bool stepOnAFile(uint32_t location) {
-  return location != locOptionText && location != locTimeLine && location != locSearch;
+  return location != locOptionText && location != locTimeLine && location != locSearch &&
+         location != locCount;
 }
 
 const char* errorText(uint16_t code) {

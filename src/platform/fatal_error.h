@@ -19,6 +19,7 @@ enum Location : uint32_t {
   locCloseOutput = 0x00010009,
   locSearch = 0x00020004,
   locEmitter = 0x00020005,
+  locCount = 0x00030001,
 };
 
 // A byte that the terminal must not see as it is, as the four characters \xNN (0x1B: \x1B).

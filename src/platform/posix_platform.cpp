@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/async_write.h"
 #include "platform/dos_errors.h"
@@ -16,6 +17,8 @@
 
 #if VORNEL_HAVE_PTHREAD_GETATTR_NP
 #include <pthread.h>
+#else
+extern char** environ;  // the process's environment, which POSIX leaves to the program to declare
 #endif
 
 namespace vornel {
@@ -104,14 +107,28 @@ uintptr_t findStackLow() {
 
 #else
 
-// The stack limit below a local of the first call, made at start: above it lie only the
-// environment, the arguments and the few frames of the program's entry.
+// What lies above the environment's strings at the top of the stack: the program's name and a
+// few words, with room to spare.
+constexpr uintptr_t aboveTheStrings = 4096;
+
+// The stack limit below its top. The system puts the environment's strings, with the
+// arguments, at the top of the stack, above the entry's frames, and they count against the
+// limit: the top is taken as the end of the highest of them that lies on the stack (above a
+// local of this first call, within the limit), else as that local. A large environment thus
+// leaves the guard less room, as it leaves the program.
 uintptr_t findStackLow() {
   rlimit limit;
   if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
   volatile char local = 0;
   const auto here = reinterpret_cast<uintptr_t>(&local);
-  return limit.rlim_cur < here ? here - static_cast<uintptr_t>(limit.rlim_cur) : 0;
+  const auto size = static_cast<uintptr_t>(limit.rlim_cur);
+  uintptr_t top = here;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    const auto end = reinterpret_cast<uintptr_t>(*entry) + std::strlen(*entry) + 1;
+    if (end > top && end - here < size) top = end;
+  }
+  top += aboveTheStrings;
+  return size < top ? top - size : 0;
 }
 
 #endif
