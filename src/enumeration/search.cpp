@@ -184,11 +184,9 @@ template <SearchSide side, bool lines>
 }
 
 // Walks the fan of the chain's lowest vertex v, whose polygon ends at the corner u (u > v+2),
-// over its taken sets, full set first, and triangulates the rest for each; its texts go from
-// `end` on. Its candidates (v, h) are base + h. The next after a taken set S drops S's highest
-// far end e and takes every far end above e: from e's chord on the fan is the run
-// (v, e+1) .. its last, (v, u), or (v, u-1) for the open fan. Its tail, the chords from its
-// highest optional far end u-1 on, is where the run begins again when a far end above e joins.
+// over its taken sets in the order told at the top, and triangulates the rest for each; its
+// texts go from `end` on. Its candidates (v, h) are base + h; its run ends with (v, u), or
+// (v, u-1) for the open fan, and begins again at its tail when a far end above e joins.
 template <SearchSide side, bool lines>
 VORNEL_BUILT_TWICE void walkFan(const ChordList& c, uint32_t chain, char* end, unsigned v,
                                 unsigned u, unsigned open) {
