@@ -29,13 +29,13 @@ struct FaultCase {
   After after;
 };
 
-constexpr int listingN = 13;  // about 18 full buffers of listing
+// About 70 parts of 64 KiB; and the first N written in full buffers, about 130 of them.
+constexpr int listingN = 13;
+constexpr int largeListingN = 15;
 
-CallCounts cleanRun() {
+CallCounts cleanRun(int n) {
   ScratchFolder folder;
-  auto result = runWithInput(folder, std::to_string(listingN), [] {
-    installFaults({Op::count, 0, 0});
-  });
+  auto result = runWithInput(folder, std::to_string(n), [] { installFaults({Op::count, 0, 0}); });
   EXPECT_EQ(result.status, 0);
   return readCallCounts(folder.path().c_str());
 }
@@ -47,8 +47,19 @@ std::string report(vornel::DosError error, const char* location) {
   return text;
 }
 
-TEST(FaultInjection, EveryOperationAndItsErrors) {
-  const CallCounts clean = cleanRun();
+// What vornel.out holds after a failure: exactly the bytes the writes that worked stored.
+void expectWrittenBytes(const testing_support::RunResult& result, const CallCounts& counts, int n) {
+  ASSERT_TRUE(result.output.has_value());
+  EXPECT_EQ(result.output->size(), counts.bytesWritten);
+  EXPECT_TRUE(*result.output == referenceListing(n).substr(0, counts.bytesWritten));
+  EXPECT_LT(result.output->size(), referenceListing(n).size());
+}
+
+class FaultInjection : public ::testing::TestWithParam<int> {};
+
+TEST_P(FaultInjection, EveryOperationAndItsErrors) {
+  const int n = GetParam();
+  const CallCounts clean = cleanRun(n);
   const int writes = clean.calls[static_cast<int>(Op::writeFile)];
   ASSERT_GE(writes, 4);  // the count line, the listing's buffers, the last at close
   const int reads = clean.calls[static_cast<int>(Op::readFile)];
@@ -84,7 +95,7 @@ TEST(FaultInjection, EveryOperationAndItsErrors) {
     SCOPED_TRACE(c.name);
     const int call = c.call != 0 ? c.call : writes;
     ScratchFolder folder;
-    auto result = runWithInput(folder, std::to_string(listingN), [&] {
+    auto result = runWithInput(folder, std::to_string(n), [&] {
       installFaults({c.op, call, c.error});
     });
     EXPECT_EQ(result.status, c.error);
@@ -109,19 +120,42 @@ TEST(FaultInjection, EveryOperationAndItsErrors) {
         break;
       case After::writtenBytes:
         // Exactly what had reached the file; the buffered rest was not flushed.
-        ASSERT_TRUE(result.output.has_value());
-        EXPECT_EQ(result.output->size(), counts.bytesWritten);
-        EXPECT_TRUE(*result.output == referenceListing(listingN).substr(0, counts.bytesWritten));
-        EXPECT_LT(result.output->size(), referenceListing(listingN).size());
+        expectWrittenBytes(result, counts, n);
         break;
       case After::complete:
-        EXPECT_TRUE(result.output == referenceListing(listingN));
+        EXPECT_TRUE(result.output == referenceListing(n));
         break;
     }
   }
 }
 
-TEST(FaultInjection, SecondReadOfALongInput) {
+INSTANTIATE_TEST_SUITE_P(SmallAndLargeParts, FaultInjection,
+                         ::testing::Values(listingN, largeListingN));
+
+TEST(FaultInjectionEveryWrite, EachWriteCallFailsInTurn) {
+  // Every write to vornel.out of a run, failed one at a time: the count line's (0001:0005), each
+  // listing part's (0002:0005) and the last part's at the close (0001:0009). Each leaves exactly
+  // the bytes of the writes before it.
+  const CallCounts clean = cleanRun(listingN);
+  const int writes = clean.calls[static_cast<int>(Op::writeFile)];
+  ASSERT_GE(writes, 60);
+  for (int call = 1; call <= writes; ++call) {
+    SCOPED_TRACE(call);
+    const char* location = call == 1 ? "0001:0005" : call == writes ? "0001:0009" : "0002:0005";
+    ScratchFolder folder;
+    auto result = runWithInput(folder, std::to_string(listingN), [&] {
+      installFaults({Op::writeFile, call, vornel::dos::diskWriteError});
+    });
+    EXPECT_EQ(result.status, 101);
+    EXPECT_EQ(result.signal, 0);
+    const std::string expected = report(vornel::dos::diskWriteError, location);
+    // A failure at the close comes after the time line.
+    EXPECT_EQ(result.console.substr(result.console.size() - expected.size()), expected);
+    expectWrittenBytes(result, readCallCounts(folder.path().c_str()), listingN);
+  }
+}
+
+TEST(FaultInjectionOnce, SecondReadOfALongInput) {
   // The number after more blanks than one block holds: its read is the second.
   ScratchFolder folder;
   auto result = runWithInput(folder, std::string(3000, ' ') + "7", [] {
@@ -132,7 +166,7 @@ TEST(FaultInjection, SecondReadOfALongInput) {
   EXPECT_EQ(result.output, std::string());
 }
 
-TEST(FaultInjection, StackRunningLow) {
+TEST(FaultInjectionOnce, StackRunningLow) {
   // The stack's limit a little below the frame that asks for it: 4 KiB leave the count's check
   // too little room, before the count line; 8 KiB leave the count enough and the walk's check,
   // which asks room for its deepest nesting, too little. Then the count line is in the file and
@@ -163,7 +197,7 @@ TEST(FaultInjection, StackRunningLow) {
   }
 }
 
-TEST(FaultInjection, SuccessfulRunClosesBothFilesAndWritesEverything) {
+TEST(FaultInjectionOnce, SuccessfulRunClosesBothFilesAndWritesEverything) {
   ScratchFolder folder;
   auto result = runWithInput(folder, std::to_string(listingN), [] {
     installFaults({Op::count, 0, 0});

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "harness.h"
-#include "platform/write_ring.h"
 #include "text_checks.h"
 
 namespace {
@@ -135,17 +134,6 @@ TEST(Listing, FifteenVerticesByteExact) {
   EXPECT_EQ(result.output->size(), 69600456u);
   EXPECT_EQ(testing_support::sha256Hex(*result.output),
             "4b7550dbb0b05d941d0bae01f219e07855688b3ed4273e1fb5a18f2fb472fb0c");
-}
-
-TEST(Listing, SameWithPlainWrites) {
-  // Where the kernel offers no write ring, the listing goes out by plain writes.
-  for (int n : {13, 14}) {
-    ScratchFolder folder;
-    auto result = runWithInput(folder, std::to_string(n),
-                               [] { vornel::ringOps.setUp = [] { return false; }; });
-    EXPECT_EQ(result.status, 0);
-    EXPECT_TRUE(result.output == referenceListing(n)) << "N=" << n;
-  }
 }
 
 TEST(Listing, SameAsTheLiteralSearch) {

@@ -1,37 +1,24 @@
 // The output file: listing lines and other text reach the file once each, in order, a buffer
-// handed over always ending with a whole line.
+// handed over by a listing line always ending with a whole line.
 #include "platform/output_file.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
+
+#include "memory_file.h"
 
 namespace vornel {
 namespace {
 
+using testing_support::MemoryFile;
+
 class OutputListing : public ::testing::Test {
  protected:
-  static inline std::string file;
+  void SetUp() override { ASSERT_EQ(outputCreate(out_, "x"), dos::ok); }
 
-  void SetUp() override {
-    saved_ = platform;
-    file.clear();
-    platform.createWrite = [](const char*, FileHandle* handle) -> DosError {
-      *handle = 7;
-      return dos::ok;
-    };
-    platform.writeFile = [](FileHandle, const char* data, uint32_t size) -> DosError {
-      file.append(data, size);
-      return dos::ok;
-    };
-    platform.beginWrite = platform.writeFile;
-    platform.finishWrite = []() -> DosError { return dos::ok; };
-    platform.closeFile = [](FileHandle) -> DosError { return dos::ok; };
-    ASSERT_EQ(outputCreate(out_, "x"), dos::ok);
-  }
-  void TearDown() override { platform = saved_; }
+  static const std::string& file() { return MemoryFile::bytes(); }
 
   // A listing line from a text with the room the call asks for.
   static bool line(const std::string& text) {
@@ -39,22 +26,18 @@ class OutputListing : public ::testing::Test {
     return outputListingLine(out_, room.data(), static_cast<uint32_t>(text.size()));
   }
 
-  // Lines of every length up to a long one, until several buffers have gone; the sizes of the
-  // buffers handed over.
-  static std::vector<uint32_t> handOverLines(std::string& expected, bool beside) {
-    static bool writesBeside;
-    writesBeside = beside;
-    platform.writesRunBeside = [] { return writesBeside; };
-    outputExpect(out_, 1);  // a small output: buffers of smallFill
+  // Lines of every length up to a long one, flushed whenever a line says so, until `parts`
+  // buffers have gone; the sizes of the buffers handed over.
+  static std::vector<uint32_t> handOverLines(std::string& expected, int parts) {
     std::vector<uint32_t> sizes;
-    for (uint32_t i = 0; sizes.size() < 4; ++i) {
+    for (uint32_t i = 0; sizes.size() < static_cast<size_t>(parts); ++i) {
       std::string text(i % 200, static_cast<char>('a' + i % 26));
       expected += text + "\r\n";
       if (line(text)) {
-        const size_t before = file.size();
-        EXPECT_EQ(outputHandOver(out_), dos::ok);
-        sizes.push_back(static_cast<uint32_t>(file.size() - before));
-        EXPECT_EQ(file.substr(file.size() - 2), "\r\n");  // whole lines only
+        const size_t before = file().size();
+        EXPECT_EQ(outputFlush(out_), dos::ok);
+        sizes.push_back(static_cast<uint32_t>(file().size() - before));
+        EXPECT_EQ(file().substr(file().size() - 2), "\r\n");  // whole lines only
       }
     }
     EXPECT_EQ(outputClose(out_), dos::ok);
@@ -64,7 +47,7 @@ class OutputListing : public ::testing::Test {
   static inline OutputFile out_;
 
  private:
-  PlatformOps saved_;
+  MemoryFile memory_;
 };
 
 TEST_F(OutputListing, LinesAndWritesArriveInOrder) {
@@ -74,48 +57,57 @@ TEST_F(OutputListing, LinesAndWritesArriveInOrder) {
   ASSERT_FALSE(line(longLine));
   ASSERT_FALSE(line(""));
   ASSERT_EQ(outputClose(out_), dos::ok);
-  EXPECT_EQ(file, "abc\r\ndef" + longLine + "\r\n\r\n");
+  EXPECT_EQ(file(), "abc\r\ndef" + longLine + "\r\n\r\n");
 }
 
-TEST_F(OutputListing, BuffersAreHandedOverAtTheSameLinesEitherWay) {
-  // Straight into the buffer, or (after the first buffer, when another processor copies them
-  // out) through the stage: every line once, in order, and the same buffers.
-  std::string straight, staged;
-  const std::vector<uint32_t> sizes = handOverLines(straight, false);
-  EXPECT_TRUE(file == straight);
-  for (uint32_t size : sizes) {
-    EXPECT_LE(size, smallFill);
-    EXPECT_GT(size, smallFill - outputLineRoom);
-  }
-  file.clear();
-  ASSERT_EQ(outputCreate(out_, "x"), dos::ok);
-  EXPECT_EQ(handOverLines(staged, true), sizes);
-  EXPECT_TRUE(file == staged);
-}
-
-TEST_F(OutputListing, WritesBetweenLinesEitherWay) {
-  // Straight into the buffer or through the stage: a write longer than a buffer reaches the file
-  // whole, and one that leaves less than a line's room has the next line hand the buffer over.
-  for (bool beside : {false, true}) {
-    SCOPED_TRACE(beside);
-    static bool writesBeside;
-    writesBeside = beside;
-    platform.writesRunBeside = [] { return writesBeside; };
-    file.clear();
+TEST_F(OutputListing, BuffersAreHandedOverAtTheirPart) {
+  // A small output in parts of smallFill, a large one in full buffers: each part handed over
+  // at the first line end past its limit, so that it is full but for less than a line's room.
+  struct Case {
+    uint64_t expected;
+    uint32_t part;
+  };
+  for (const Case& c : {Case{1, smallFill}, Case{smallOutput + 1, outputBufferSize}}) {
+    SCOPED_TRACE(c.part);
+    MemoryFile::bytes().clear();
     ASSERT_EQ(outputCreate(out_, "x"), dos::ok);
-    ASSERT_FALSE(line("a"));
-    ASSERT_EQ(outputHandOver(out_), dos::ok);  // the way of the lines is chosen now
-    ASSERT_FALSE(line("b"));
-    const std::string longer(outputBufferSize + 1000, 'c');  // the buffer then holds 1003 bytes
-    const std::string filling(outputBufferSize - 1003 - 100, 'd');
-    ASSERT_EQ(outputWrite(out_, longer.data(), static_cast<uint32_t>(longer.size())), dos::ok);
-    ASSERT_EQ(outputWrite(out_, filling.data(), static_cast<uint32_t>(filling.size())), dos::ok);
-    const std::string last(120, 'e');
-    EXPECT_TRUE(line(last));
-    ASSERT_EQ(outputHandOver(out_), dos::ok);
-    ASSERT_EQ(outputClose(out_), dos::ok);
-    EXPECT_TRUE(file == "a\r\nb\r\n" + longer + filling + last + "\r\n");
+    outputExpect(out_, c.expected);
+    std::string expected;
+    for (uint32_t size : handOverLines(expected, 3)) {
+      EXPECT_LE(size, c.part);
+      EXPECT_GT(size, c.part - outputLineRoom);
+    }
+    EXPECT_TRUE(file() == expected);
   }
+}
+
+TEST_F(OutputListing, WritesBetweenLines) {
+  // A write longer than a buffer reaches the file whole, and one that leaves less than a
+  // line's room before the buffer's end has the next line hand the buffer over.
+  ASSERT_FALSE(line("a"));
+  ASSERT_EQ(outputFlush(out_), dos::ok);
+  ASSERT_FALSE(line("b"));
+  const std::string longer(outputBufferSize + 1000, 'c');  // the buffer then holds 1003 bytes
+  const std::string filling(outputBufferSize - 1003 - 100, 'd');
+  ASSERT_EQ(outputWrite(out_, longer.data(), static_cast<uint32_t>(longer.size())), dos::ok);
+  ASSERT_EQ(outputWrite(out_, filling.data(), static_cast<uint32_t>(filling.size())), dos::ok);
+  const std::string last(120, 'e');
+  EXPECT_TRUE(line(last));
+  ASSERT_EQ(outputFlush(out_), dos::ok);
+  ASSERT_EQ(outputClose(out_), dos::ok);
+  EXPECT_TRUE(file() == "a\r\nb\r\n" + longer + filling + last + "\r\n");
+}
+
+TEST_F(OutputListing, AFailedFlushDropsWhatWasBuffered) {
+  // The write's error is reported, and the bytes it carried are not offered again.
+  ASSERT_FALSE(line("kept"));
+  ASSERT_EQ(outputFlush(out_), dos::ok);
+  ASSERT_FALSE(line("lost"));
+  platform.writeFile = [](FileHandle, const char*, uint32_t) -> DosError {
+    return dos::diskWriteError;
+  };
+  EXPECT_EQ(outputClose(out_), dos::diskWriteError);
+  EXPECT_EQ(file(), "kept\r\n");
 }
 
 }  // namespace

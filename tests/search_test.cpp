@@ -9,48 +9,37 @@
 
 #include "enumeration/chords.h"
 #include "enumeration/enum_state.h"
+#include "memory_file.h"
 #include "platform/stack_guard.h"
 #include "text_checks.h"
 
 namespace vornel {
 namespace {
 
+using testing_support::MemoryFile;
+
 // Completions of an inner search over a list, each as the text of its chords.
 class Search : public ::testing::Test {
  protected:
-  static inline std::string written;
-
   void SetUp() override {
     std::memset(&state, 0, sizeof state);
     state.innerActive = 1;
     stackLowBound = 0;
-    saved_ = platform;
-    platform.createWrite = [](const char*, FileHandle* handle) -> DosError {
-      *handle = 7;
-      return dos::ok;
-    };
-    platform.writeFile = [](FileHandle, const char* data, uint32_t size) -> DosError {
-      written.append(data, size);
-      return dos::ok;
-    };
-    platform.beginWrite = platform.writeFile;
-    platform.finishWrite = []() -> DosError { return dos::ok; };
   }
-  void TearDown() override { platform = saved_; }
 
   std::vector<std::string> run(std::vector<int> vertices, uint8_t openChain) {
     VertexList list{};
-    written.clear();
+    MemoryFile::bytes().clear();
     EXPECT_EQ(outputCreate(state.outputFile, "x"), dos::ok);
     for (size_t i = 0; i < vertices.size(); ++i)
       list.entry[i + 1] = static_cast<uint8_t>(vertices[i]);
     runSearch(SearchSide::Inner, static_cast<uint8_t>(vertices.size()), list, openChain);
     EXPECT_EQ(outputFlush(state.outputFile), dos::ok);
-    return testing_support::splitLines(written);
+    return testing_support::splitLines(MemoryFile::bytes());
   }
 
  private:
-  PlatformOps saved_;
+  MemoryFile memory_;
 };
 
 std::vector<int> upTo(int m) {

@@ -1,6 +1,6 @@
-// System calls of the built program failed from outside by strace's fault injection: the ring's
-// set-up and submissions, the file-position calls, fstat, plain writes, and a file-size limit at
-// a buffer's boundary. Each case: its report, its status and the exact bytes of vornel.out.
+// System calls of the built program failed from outside by strace's fault injection: fstat, the
+// writes to vornel.out, and a file-size limit at a buffer's boundary. Each case: its report, its
+// status and the exact bytes of vornel.out.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,16 +23,14 @@ bool straceWorks() {
   return std::system("strace -qq -o /dev/null true >/dev/null 2>&1") == 0;
 }
 
-// The sizes of the plain writes to vornel.out of a run without the ring: the count line, then
-// one per buffer handed over, then the last part at the close.
+// The sizes of the writes to vornel.out of a clean run: the count line, then one per buffer
+// handed over, then the last part at the close.
 std::vector<uint64_t> plainWriteSizes() {
   ScratchFolder folder;
   folder.write("vornel.in", std::to_string(listingN));
   const std::string log = folder.file("strace.log");
-  RunResult result = runBinary(folder, "", "", "",
-                               "strace -qq -o '" + log +
-                                   "' -e trace=openat,write,io_uring_setup"
-                                   " -e inject=io_uring_setup:error=ENOSYS");
+  RunResult result =
+      runBinary(folder, "", "", "", "strace -qq -o '" + log + "' -e trace=openat,write");
   EXPECT_EQ(result.status, 0);
   std::vector<uint64_t> sizes;
   std::ifstream in(log);
@@ -54,7 +52,7 @@ std::vector<uint64_t> plainWriteSizes() {
   return sizes;
 }
 
-// Where a file stops, by the writes to it of a run without the ring.
+// Where a file stops, by the writes to it of a clean run.
 enum class Kept {
   everything,
   none,        // no vornel.out at all
@@ -71,97 +69,49 @@ struct SyscallCase {
   const char* location;  // of the report; nullptr for a run that succeeds
   Kept kept;
   int count = 0;  // Kept::writes: how many; the file-size limit: bytes past the first buffer
-  // The call struck is made only where the listing goes through the ring (a build with
-  // liburing): written plainly, the same fault would strike another call.
-  bool ringOnly = false;
 };
 
-#if VORNEL_HAVE_LIBURING
-constexpr bool ringBuilt = true;
-#else
-constexpr bool ringBuilt = false;
-#endif
+// The writes to vornel.out alone: every other write is standard output's or error's.
+#define OUTPUT_WRITES "-P FOLDER/vornel.out -e trace=write "
 
 std::string expand(std::string text, const std::string& folder) {
   for (size_t at; (at = text.find("FOLDER")) != std::string::npos;) text.replace(at, 6, folder);
   return text;
 }
 
+// `text` with LAST standing for the number of the last write, the last part's at the close.
+std::string withLast(std::string text, size_t writes) {
+  const size_t at = text.find("LAST");
+  if (at != std::string::npos) text.replace(at, 4, std::to_string(writes));
+  return text;
+}
+
 const SyscallCase cases[] = {
-    {"ring set-up: no system call", "-e inject=io_uring_setup:error=ENOSYS", 0, nullptr,
-     Kept::everything},
-    {"ring set-up: not permitted", "-e inject=io_uring_setup:error=EPERM", 0, nullptr,
-     Kept::everything},
-    {"ring set-up: no memory", "-e inject=io_uring_setup:error=ENOMEM", 0, nullptr,
-     Kept::everything},
-    // The ring's registrations in turn: the probe for its write, the worker limit, the worker's
-    // processors. Without the probe the writes are plain; the others only tune the ring.
-    {"probe refused", "-e inject=io_uring_register:error=EINVAL:when=1", 0, nullptr,
-     Kept::everything},
-    {"worker limit refused", "-e inject=io_uring_register:error=EINVAL:when=2", 0, nullptr,
-     Kept::everything},
-    {"worker processors refused", "-e inject=io_uring_register:error=EINVAL:when=3", 0, nullptr,
-     Kept::everything},
-    {"own processors unknown", "-e inject=sched_getaffinity:error=EINVAL", 0, nullptr,
-     Kept::everything},
-    {"submission 1 busy", "-e inject=io_uring_enter:error=EAGAIN:when=1", 0, nullptr,
-     Kept::everything},
-    {"submission 2 busy", "-e inject=io_uring_enter:error=EAGAIN:when=2", 0, nullptr,
-     Kept::everything},
-    {"submission 3 busy", "-e inject=io_uring_enter:error=EAGAIN:when=3", 0, nullptr,
-     Kept::everything},
-    {"submission 1 overflow", "-e inject=io_uring_enter:error=EBUSY:when=1", 0, nullptr,
-     Kept::everything},
-    {"submission 2 overflow", "-e inject=io_uring_enter:error=EBUSY:when=2", 0, nullptr,
-     Kept::everything},
-    {"submission 3 overflow", "-e inject=io_uring_enter:error=EBUSY:when=3", 0, nullptr,
-     Kept::everything},
-    {"submission 1 no memory", "-e inject=io_uring_enter:error=ENOMEM:when=1", 0, nullptr,
-     Kept::everything},
-    {"submission 2 no memory", "-e inject=io_uring_enter:error=ENOMEM:when=2", 0, nullptr,
-     Kept::everything},
-    {"submission 3 no memory", "-e inject=io_uring_enter:error=ENOMEM:when=3", 0, nullptr,
-     Kept::everything},
-    {"submission 1 takes none", "-e inject=io_uring_enter:retval=0:when=1", 0, nullptr,
-     Kept::everything},
-    {"submission 2 takes none", "-e inject=io_uring_enter:retval=0:when=2", 0, nullptr,
-     Kept::everything},
-    {"submission 3 takes none", "-e inject=io_uring_enter:retval=0:when=3", 0, nullptr,
-     Kept::everything},
-    {"the ring busy from then on", "-e inject=io_uring_enter:error=EBUSY:when=2+", 0, nullptr,
-     Kept::everything},
-    // A later call is a submission or a wait, as the run's timing has it; either way the run
-    // ends with every byte.
-    {"a later ring call fails", "-e inject=io_uring_enter:error=EIO:when=20", 0, nullptr,
-     Kept::everything},
-    {"every later ring call fails", "-e inject=io_uring_enter:error=EIO:when=10+", 0, nullptr,
-     Kept::everything},
-    {"every ring call interrupted", "-e inject=io_uring_enter:error=EINTR", 0, nullptr,
-     Kept::everything},
-    {"position of the first hand-over", "-e inject=lseek:error=EIO:when=1", 101, "0002:0005",
-     Kept::writes, 1},
-    {"position back at the close", "-e inject=lseek:error=EBADF:when=2", 6, "0001:0009",
-     Kept::allButLast, 0, true},
     {"fstat of vornel.in",
      "-P FOLDER/vornel.in -e trace=newfstatat,fstat -e inject=newfstatat,fstat:error=EIO", 12,
      "0001:0002", Kept::none},
-    {"count line: disk full",
-     "-P FOLDER/vornel.out -e trace=write -e inject=write:error=ENOSPC:when=1", 101, "0001:0005",
+    {"count line: disk full", OUTPUT_WRITES "-e inject=write:error=ENOSPC:when=1", 101, "0001:0005",
      Kept::empty},
-    {"count line: disk error",
-     "-P FOLDER/vornel.out -e trace=write -e inject=write:error=EIO:when=1", 101, "0001:0005",
+    {"count line: disk error", OUTPUT_WRITES "-e inject=write:error=EIO:when=1", 101, "0001:0005",
      Kept::empty},
-    {"last part at the close: disk full",
-     "-P FOLDER/vornel.out -e trace=write -e inject=write:error=ENOSPC:when=2", 101, "0001:0009",
-     Kept::allButLast, 0, true},
-    {"plain listing: first buffer, disk full",
-     "-e trace=write,io_uring_setup -e inject=io_uring_setup:error=ENOSYS "
-     "-e inject=write:error=ENOSPC:when=2",
-     101, "0002:0005", Kept::writes, 1},
-    {"plain listing: a middle buffer, disk error",
-     "-e trace=write,io_uring_setup -e inject=io_uring_setup:error=ENOSYS "
-     "-e inject=write:error=EIO:when=20",
-     101, "0002:0005", Kept::writes, 19},
+    {"first listing buffer: disk full", OUTPUT_WRITES "-e inject=write:error=ENOSPC:when=2", 101,
+     "0002:0005", Kept::writes, 1},
+    {"first listing buffer: quota", OUTPUT_WRITES "-e inject=write:error=EDQUOT:when=2", 101,
+     "0002:0005", Kept::writes, 1},
+    {"a middle buffer: disk error", OUTPUT_WRITES "-e inject=write:error=EIO:when=20", 101,
+     "0002:0005", Kept::writes, 19},
+    {"a middle buffer stores nothing", OUTPUT_WRITES "-e inject=write:retval=0:when=20", 101,
+     "0002:0005", Kept::writes, 19},
+    {"a middle buffer: bad handle", OUTPUT_WRITES "-e inject=write:error=EBADF:when=20", 6,
+     "0002:0005", Kept::writes, 19},
+    {"last part at the close: disk full", OUTPUT_WRITES "-e inject=write:error=ENOSPC:when=LAST",
+     101, "0001:0009", Kept::allButLast},
+    // Interrupted writes are made again: every other write to the file, from the first on.
+    {"every other write interrupted", OUTPUT_WRITES "-e inject=write:error=EINTR:when=1+2", 0,
+     nullptr, Kept::everything},
+    {"close of vornel.out: disk error",
+     "-P FOLDER/vornel.out -e trace=close -e inject=close:error=EIO", 101, "0001:0009",
+     Kept::everything},
 };
 
 void expectKept(const RunResult& result, Kept kept, int count,
@@ -218,7 +168,6 @@ TEST_F(SystemCallFaults, EveryCase) {
   const std::vector<uint64_t> writes = plainWriteSizes();
   ASSERT_GE(writes.size(), 21u);
   for (const SyscallCase& c : cases) {
-    if (c.ringOnly && !ringBuilt) continue;
     SCOPED_TRACE(c.name);
     ScratchFolder folder;
     folder.write("vornel.in", std::to_string(listingN));
@@ -226,7 +175,8 @@ TEST_F(SystemCallFaults, EveryCase) {
     if (std::string(c.strace).find("vornel.out") != std::string::npos) {
       folder.write("vornel.out", "");
     }
-    const std::string launcher = "strace -f -qq -o /dev/null " + expand(c.strace, folder.path());
+    const std::string launcher =
+        "strace -f -qq -o /dev/null " + withLast(expand(c.strace, folder.path()), writes.size());
     RunResult result = runBinary(folder, "", "", "", launcher);
     expectReport(result, c.status, c.location);
     expectKept(result, c.kept, c.count, writes);

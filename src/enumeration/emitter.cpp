@@ -8,7 +8,7 @@
 
 namespace vornel {
 void flushListing() {
-  DosError error = outputHandOver(state.outputFile);
+  DosError error = outputFlush(state.outputFile);
   if (error != dos::ok) fatalError(error, locEmitter);
   if (state.onHandOver != nullptr) state.onHandOver(state.linesWritten);
 }

@@ -205,9 +205,7 @@ uint32_t formatErrorReport(char* out, uint16_t code, uint32_t location) {
 
 void fatalError(uint16_t code, uint32_t location) {
   if (beforeFailureReport != nullptr) beforeFailureReport();
-  // A buffer already handed to the file is let finish, so the file holds a definite part of
-  // the text; what is still buffered is not written.
-  (void)platform.finishWrite();
+  // What is still buffered for the file is not written: the file holds what had reached it.
   char report[48];
   uint32_t length = formatErrorReport(report, code, location);
   // A failing console is not reported again: the diagnostic and the status still tell.

@@ -1,5 +1,6 @@
-// The buffered output file. Text is handed to the file a buffer's part at a time; what is still
-// buffered when the run fails is dropped, so the file keeps only what had reached it.
+// The buffered output file. Text gathers in one buffer, which plain writes hand to the file
+// whenever it has taken its part; what is still buffered when the run fails is dropped, so the
+// file keeps only what had reached it.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -8,53 +9,42 @@
 
 namespace vornel {
 
+// The buffer: small enough that the system's copy out of it finds it in this processor's cache.
 constexpr uint32_t outputBufferSize = 512 * 1024;
 // Room every listing line fits in: a full prefix, a full selection of chord texts, a line end.
 constexpr uint32_t outputLineRoom = 512;
 // A listing line's text is copied in fixed-size pieces when it is no longer than this.
 constexpr uint32_t shortLine = 128;
-// Where another processor copies the buffers out, lines gather in a small stage that stays in
-// this processor's cache, and whole cache lines of it go on to the buffer past the cache:
-// filling a buffer that processor has just copied out would otherwise take each of its cache
-// lines back from it. Elsewhere lines go straight into the buffer, where the copy finds them in
-// this processor's cache.
-constexpr uint32_t stageSize = 4096;
-constexpr uint32_t cacheLine = 64;
 
-// Buffers in turn: while one is being written out by the machine, the next fills.
-constexpr int outputBuffers = writesInFlight + 1;
+// A small output is handed over in smaller parts, so that it touches less of the buffer (each
+// first touch of a page is a fault, and dear); a large one in full buffers, in fewer calls.
+constexpr uint32_t smallFill = 64 * 1024;
+constexpr uint64_t smallOutput = 32u << 20;
 
-// Where the bytes stand. The filling buffer holds `used` bytes; listing lines gather after them
-// at `next`: in the stage while lines go through it (its bytes from `stage` to `next`), else
-// straight in the buffer (whose bytes then run to `next`, `used` brought up to it by every call
-// but the listing line's). A line that ends past `limit` has outputLinePast look what is due.
+constexpr uint32_t pageSize = 4096;
+static_assert(smallFill <= outputBufferSize, "the small part lies within the buffer");
+static_assert(shortLine <= outputLineRoom, "a line's fixed-size copy stays within its room");
+static_assert(outputLineRoom < smallFill, "a part holds more than one line's room");
+static_assert(smallFill % pageSize == 0 && outputBufferSize % pageSize == 0,
+              "parts end at page boundaries");
+
+// `next` is where the next byte goes: the buffered bytes run from `buffer` to it. A listing
+// line that ends past `limit` has the buffer handed over; from `limit` on the buffer keeps
+// outputLineRoom bytes, room for the line that passes it.
 struct OutputFile {
   FileHandle handle;
   char* next;
   char* limit;
-  uint32_t used;
-  uint32_t fill;      // what a buffer takes before it is handed over
-  bool handing;       // buffers are being written
-  bool throughStage;  // listing lines go through the stage
-  uint8_t turn;       // the one filling
-  char* buffer;
-  alignas(cacheLine) char stage[stageSize + outputLineRoom];
-  alignas(4096) char space[outputBuffers][outputBufferSize];
+  alignas(pageSize) char buffer[outputBufferSize];
 };
 
 DosError outputCreate(OutputFile& file, const char* name);
 DosError outputWrite(OutputFile& file, const char* data, uint32_t size);
-// Writes out everything buffered and waits until it is in the file.
+// Writes out everything buffered.
 DosError outputFlush(OutputFile& file);
-// Hands the filling buffer over to be written and goes on with the next.
-DosError outputHandOver(OutputFile& file);
 // Flushes, then closes; the close is reported even when the flush worked.
 DosError outputClose(OutputFile& file);
 
-// A small output is handed over in smaller parts, so that it touches less of the buffers (each
-// first touch of a page is a fault, and dear); a large one in full buffers, in fewer calls.
-constexpr uint32_t smallFill = 64 * 1024;
-constexpr uint64_t smallOutput = 32u << 20;
 // Tells the file how many bytes are about to follow; without it buffers are handed over full.
 void outputExpect(OutputFile& file, uint64_t bytes);
 
@@ -74,18 +64,13 @@ inline uint32_t outputPutLine(char* out, const char* text, uint32_t length) {
   return length + 2;
 }
 
-// What is due once a listing line has ended past the limit: a full stage moves on into the
-// buffer; true when the buffer has taken its part.
-bool outputLinePast(OutputFile& file);
-
-// Appends one listing line: `length` characters of `text` (with shortLine bytes of room), then
-// the line end. True when the buffer has taken its part: it is then to be handed over, at the
-// first line end past less than outputLineRoom bytes from its part, so that every line fits.
-// Text of outputWrite is flushed before the listing begins.
+// Appends one listing line of at most outputLineRoom - 2 characters: `length` characters of
+// `text` (with shortLine bytes of room), then the line end. True when the buffer has taken its
+// part and is to be flushed before the next line: at the first line end past `limit`, so that
+// every line fits. Text of outputWrite is flushed before the listing begins.
 inline bool outputListingLine(OutputFile& file, const char* text, uint32_t length) {
-  char* const end = file.next + outputPutLine(file.next, text, length);
-  file.next = end;
-  return end > file.limit && outputLinePast(file);
+  file.next += outputPutLine(file.next, text, length);
+  return file.next > file.limit;
 }
 
 }  // namespace vornel

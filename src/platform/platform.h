@@ -29,8 +29,6 @@ constexpr DosError stackOverflow = 202;
 // 64-bit process.
 using FileHandle = int;
 
-constexpr int writesInFlight = 3;
-
 struct PlatformOps {
   // Opens an existing file for reading; a folder is refused with access denied.
   DosError (*openRead)(const char* name, FileHandle* handle);
@@ -38,15 +36,9 @@ struct PlatformOps {
   DosError (*createWrite)(const char* name, FileHandle* handle);
   // Reads up to `size` bytes; `*got` is 0 at the end of the file.
   DosError (*readFile)(FileHandle handle, char* buffer, uint32_t size, uint32_t* got);
-  // Writes all `size` bytes or reports why not.
+  // Writes all `size` bytes or reports why not: an interrupted call is made again, a short one
+  // goes on with the rest, and after a failure the file holds the bytes stored before it.
   DosError (*writeFile)(FileHandle handle, const char* data, uint32_t size);
-  // Starts writing all `size` bytes after those begun before; the machine may copy them while
-  // the program goes on. At most writesInFlight are under way: a call that finds as many first
-  // waits for the oldest, whose bytes may then be reused, and reports its error number.
-  DosError (*beginWrite)(FileHandle handle, const char* data, uint32_t size);
-  // Waits for every write begun and reports the first error number. After a failure the file
-  // holds exactly the bytes that preceded the failing one.
-  DosError (*finishWrite)();
   DosError (*closeFile)(FileHandle handle);
   // Standard output.
   DosError (*writeConsole)(const char* data, uint32_t size);
@@ -63,8 +55,6 @@ struct PlatformOps {
   uint32_t (*diagnosticWidth)();
   // The current folder's path into `out` (at most `size` bytes, no end mark); 0 when unknown.
   uint32_t (*currentFolder)(char* out, uint32_t size);
-  // True when the writes begun are copied out by another processor while the program goes on.
-  bool (*writesRunBeside)();
 };
 
 // The table in use. Starts as this system's implementation.

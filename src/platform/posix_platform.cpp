@@ -1,5 +1,5 @@
-// The platform services on POSIX systems. The Linux-only ones (the write ring, the thread's
-// stack attributes) are used where CMake found them; elsewhere the plain POSIX way is taken.
+// The platform services on POSIX systems. The Linux-only one (the thread's stack attributes) is
+// used where CMake found it; elsewhere the plain POSIX way is taken.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -11,11 +11,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/async_write.h"
 #include "platform/dos_errors.h"
 #include "platform/platform.h"
 
-#if VORNEL_HAVE_PTHREAD_GETATTR_NP
+#if defined(VORNEL_HAVE_PTHREAD_GETATTR_NP)
 #include <pthread.h>
 #else
 extern char** environ;  // the process's environment, which POSIX leaves to the program to declare
@@ -65,6 +64,25 @@ DosError readFilePosix(FileHandle handle, char* buffer, uint32_t size, uint32_t*
   return dos::ok;
 }
 
+// Writes everything or fails; a write that stores nothing is a full disk.
+DosError writeAll(int fd, const char* data, uint32_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return dosErrorFromErrno(errno, IoKind::write);
+    }
+    if (n == 0) return dos::diskWriteError;
+    data += n;
+    size -= static_cast<uint32_t>(n);
+  }
+  return dos::ok;
+}
+
+DosError writeFilePosix(FileHandle handle, const char* data, uint32_t size) {
+  return writeAll(handle, data, size);
+}
+
 DosError closeFilePosix(FileHandle handle) {
   // On Linux the descriptor is gone even when close is interrupted: never retry it.
   if (close(handle) != 0 && errno != EINTR) return dosErrorFromErrno(errno, IoKind::close);
@@ -91,7 +109,7 @@ uint32_t tickCountPosix() {
   return static_cast<uint32_t>(ms / 55u);
 }
 
-#if VORNEL_HAVE_PTHREAD_GETATTR_NP
+#if defined(VORNEL_HAVE_PTHREAD_GETATTR_NP)
 
 // The stack as the thread library mapped it.
 uintptr_t findStackLow() {
@@ -167,10 +185,20 @@ uint32_t currentFolderPosix(char* out, uint32_t size) {
 
 PlatformOps systemPlatform() {
   return PlatformOps{
-      openReadPosix,        createWritePosix,          readFilePosix,      writeAll,
-      beginWritePosix,      finishWritePosix,          closeFilePosix,     writeConsolePosix,
-      writeDiagnosticPosix, diagnosticIsTerminalPosix, tickCountPosix,     stackLowLimitPosix,
-      endProcessPosix,      diagnosticWidthPosix,      currentFolderPosix, writesRunBesidePosix};
+      .openRead = openReadPosix,
+      .createWrite = createWritePosix,
+      .readFile = readFilePosix,
+      .writeFile = writeFilePosix,
+      .closeFile = closeFilePosix,
+      .writeConsole = writeConsolePosix,
+      .writeDiagnostic = writeDiagnosticPosix,
+      .diagnosticIsTerminal = diagnosticIsTerminalPosix,
+      .tickCount = tickCountPosix,
+      .stackLowLimit = stackLowLimitPosix,
+      .endProcess = endProcessPosix,
+      .diagnosticWidth = diagnosticWidthPosix,
+      .currentFolder = currentFolderPosix,
+  };
 }
 
 PlatformOps platform = systemPlatform();

@@ -62,11 +62,6 @@ DosError writeFileWin32(FileHandle handle, const char* data, uint32_t size) {
   return writeAllWin32(toHandle(handle), data, size);
 }
 
-// The listing's buffers are written at once: nothing is left in flight.
-DosError finishWriteWin32() {
-  return dos::ok;
-}
-
 DosError closeFileWin32(FileHandle handle) {
   return CloseHandle(toHandle(handle)) ? dos::ok : lastError(IoKind::close);
 }
@@ -109,11 +104,6 @@ uint32_t diagnosticWidthWin32() {
   return static_cast<uint32_t>(info.srWindow.Right - info.srWindow.Left + 1);
 }
 
-// Every write is done by the time it is begun: none runs beside the program.
-bool writesRunBesideWin32() {
-  return false;
-}
-
 uint32_t currentFolderWin32(char* out, uint32_t size) {
   const DWORD length = GetCurrentDirectoryA(size, out);
   return length < size ? length : 0;  // 0 or the room it would need: unknown
@@ -123,10 +113,20 @@ uint32_t currentFolderWin32(char* out, uint32_t size) {
 
 PlatformOps systemPlatform() {
   return PlatformOps{
-      openReadWin32,        createWriteWin32,          readFileWin32,      writeFileWin32,
-      writeFileWin32,       finishWriteWin32,          closeFileWin32,     writeConsoleWin32,
-      writeDiagnosticWin32, diagnosticIsTerminalWin32, tickCountWin32,     stackLowLimitWin32,
-      endProcessWin32,      diagnosticWidthWin32,      currentFolderWin32, writesRunBesideWin32};
+      .openRead = openReadWin32,
+      .createWrite = createWriteWin32,
+      .readFile = readFileWin32,
+      .writeFile = writeFileWin32,
+      .closeFile = closeFileWin32,
+      .writeConsole = writeConsoleWin32,
+      .writeDiagnostic = writeDiagnosticWin32,
+      .diagnosticIsTerminal = diagnosticIsTerminalWin32,
+      .tickCount = tickCountWin32,
+      .stackLowLimit = stackLowLimitWin32,
+      .endProcess = endProcessWin32,
+      .diagnosticWidth = diagnosticWidthWin32,
+      .currentFolder = currentFolderWin32,
+  };
 }
 
 PlatformOps platform = systemPlatform();

@@ -33,35 +33,6 @@ vornel::DosError writeFile(vornel::FileHandle h, const char* data, uint32_t size
   if (error == 0) counts.bytesWritten += size;
   return error;
 }
-// A write begun is one more write call. An injected failure surfaces, as a real one does, when
-// a later write is begun or all are finished; the writes after it never reach the file.
-vornel::DosError injected;
-uint64_t bytesUnderWay;
-
-vornel::DosError beginWrite(vornel::FileHandle h, const char* data, uint32_t size) {
-  if (failsNow(Op::writeFile)) {
-    // The writes begun before it end first: the program goes on filling buffers, which must not
-    // be those still being copied out.
-    if (real.finishWrite() == 0) {
-      counts.bytesWritten += bytesUnderWay;
-      bytesUnderWay = 0;
-    }
-    injected = planned.error;
-    return 0;
-  }
-  if (injected != 0) return injected;
-  bytesUnderWay += size;
-  return real.beginWrite(h, data, size);
-}
-vornel::DosError finishWrite() {
-  vornel::DosError error = real.finishWrite();
-  if (error == 0) {
-    counts.bytesWritten += bytesUnderWay;
-    bytesUnderWay = 0;
-  }
-  return injected != 0 ? injected : error;
-}
-
 vornel::DosError closeFile(vornel::FileHandle h) {
   if (failsNow(Op::closeFile)) {
     real.closeFile(h);
@@ -87,14 +58,10 @@ void installFaults(Fault fault) {
   real = vornel::platform;
   planned = fault;
   counts = CallCounts{};
-  injected = 0;
-  bytesUnderWay = 0;
   vornel::platform.openRead = openRead;
   vornel::platform.createWrite = createWrite;
   vornel::platform.readFile = readFile;
   vornel::platform.writeFile = writeFile;
-  vornel::platform.beginWrite = beginWrite;
-  vornel::platform.finishWrite = finishWrite;
   vornel::platform.closeFile = closeFile;
   vornel::platform.writeConsole = writeConsole;
   vornel::platform.endProcess = endProcess;

@@ -1,0 +1,30 @@
+#include "memory_file.h"
+
+namespace testing_support {
+
+std::string& MemoryFile::bytes() {
+  static std::string written;
+  return written;
+}
+
+MemoryFile::MemoryFile() : saved_(vornel::platform) {
+  bytes().clear();
+  vornel::platform.createWrite = [](const char*, vornel::FileHandle* handle) -> vornel::DosError {
+    *handle = 7;
+    return vornel::dos::ok;
+  };
+  vornel::platform.writeFile = [](vornel::FileHandle, const char* data,
+                                  uint32_t size) -> vornel::DosError {
+    bytes().append(data, size);
+    return vornel::dos::ok;
+  };
+  vornel::platform.closeFile = [](vornel::FileHandle) -> vornel::DosError {
+    return vornel::dos::ok;
+  };
+}
+
+MemoryFile::~MemoryFile() {
+  vornel::platform = saved_;
+}
+
+}  // namespace testing_support
