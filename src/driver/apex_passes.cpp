@@ -9,7 +9,7 @@ namespace {
 
 // prefixLine := the chord (lo, hi) in chord text.
 void setPrefixChord(uint16_t lo, uint16_t hi) {
-  setNumberText(state.prefixLine, lo, 5);
+  setNumberText(state.prefixLine, lo, chordLoWidth);
   appendText(state.prefixLine, " ", 1);
   setNumberText(state.numberText, hi, 0);
   appendText(state.prefixLine, state.numberText);

@@ -6,6 +6,12 @@
 
 namespace vornel {
 
+// The longest listing line, a full prefix and the chords of the deepest search with its line
+// end, fits the room the output file keeps for a line; and its text's fixed-size copy reads no
+// further than the track's line has room.
+static_assert(maxPrefix + depthRoom * chordTextRoom + 2 <= outputLineRoom);
+static_assert(shortLine <= lineCopyRoom);
+
 // Hands the buffered listing to the file; a failure ends the run.
 void flushListing();
 

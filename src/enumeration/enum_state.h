@@ -1,5 +1,6 @@
 // The records the enumeration works on and the one program-wide state record.
 #pragma once
+#include <bit>
 #include <cstdint>
 
 #include "platform/output_file.h"
@@ -14,8 +15,12 @@ constexpr int minVertexCount = 3;
 constexpr int maxListVertices = maxVertexCount - 1;
 constexpr int maxChords = maxListVertices * (maxListVertices - 3) / 2;
 constexpr int maxPrefix = 255;
-// A chord's text: lo in 5 columns, a space, hi; at most 8 characters for these vertex numbers.
-constexpr int chordTextRoom = 8;
+// A chord's text: lo in chordLoWidth columns, a space, hi unpadded; hi has at most two digits for
+// these vertex numbers, so a chord's text takes at most chordTextRoom characters (8).
+constexpr int chordLoWidth = 5;
+constexpr int chordHiDigits = 2;
+static_assert(maxVertexCount < 100, "hi fits its digits");
+constexpr int chordTextRoom = chordLoWidth + 1 + chordHiDigits;
 
 struct VertexList {
   uint8_t entry[maxListVertices + 1];  // 1-based
@@ -30,7 +35,13 @@ struct Chord {
 // derived from them once per list: list positions, where each position's chords begin, and the
 // chord texts laid end to end in index order (the strip), so that the texts of consecutive
 // candidates, a run of one vertex's fan, are one piece of it.
-constexpr int stripSlack = 128;  // a fixed-size copy from the strip may read this far past it
+// The longest piece of the strip a walk copies is a fan's whole run, at most maxListVertices - 2
+// chords; pieces are copied in fixed sizes up to the next power of two, which may thus read or
+// write this far.
+constexpr int lineCopyRoom =
+    std::bit_ceil(static_cast<unsigned>((maxListVertices - 2) * chordTextRoom));
+constexpr int stripSlack =
+    lineCopyRoom;  // a fixed-size copy from the strip may read this far past it
 
 struct ChordList {
   char strip[maxChords * chordTextRoom + stripSlack];  // first: the walk reads it the most
@@ -57,8 +68,6 @@ enum class SearchSide : uint8_t { Outer = 0, Inner = 1 };
 
 // The line a search builds as it goes: the prefix it started from, then the texts of its
 // chosen chords. A completion's line is `line`'s first `length` characters.
-constexpr int lineCopyRoom = 128;  // a fixed-size copy into the line may write this far
-
 struct SearchTrack {
   uint16_t length;
   char line[maxPrefix + depthRoom * chordTextRoom + lineCopyRoom];

@@ -105,9 +105,8 @@ inline bool triangulated(uint32_t chain) {
   return (chain & (chain - 1)) == 0;
 }
 
-// The longest piece is a fan's whole run, at most maxListVertices - 2 chords.
 static_assert((maxListVertices - 2) * chordTextRoom <= lineCopyRoom);
-static_assert(stripSlack >= lineCopyRoom);
+static_assert(stripSlack >= lineCopyRoom && lineCopyRoom >= 64, "copyPiece's largest size");
 
 // Copies a piece of text of `length` bytes; both sides have lineCopyRoom bytes of room. Most
 // pieces are one or two chords, a fixed 16-byte copy; the rest take the next size up.

@@ -35,7 +35,7 @@ void appendText(Text& text, const char* data, uint32_t length) {
 }
 
 uint32_t formatChord(char* out, int16_t lo, int16_t hi) {
-  uint32_t length = formatNumber(out, lo, 5);
+  uint32_t length = formatNumber(out, lo, chordLoWidth);
   out[length++] = ' ';
   return length + formatNumber(out + length, hi, 0);
 }

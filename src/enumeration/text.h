@@ -17,7 +17,7 @@ inline void appendText(Text& text, const Text& tail) {
   appendText(text, tail.data, tail.length);
 }
 
-// A chord in chord text: lo in 5 columns, a space, hi unpadded. Returns the length.
+// A chord in chord text: lo in chordLoWidth columns, a space, hi unpadded. Returns the length.
 uint32_t formatChord(char* out, int16_t lo, int16_t hi);
 
 }  // namespace vornel

@@ -1,0 +1,31 @@
+// The floor for one writer: vornel.out made of BYTES bytes written with write(2) from one buffer
+// of BUFFER bytes that stays in the cache, the way vornel hands its buffer over, but with no
+// bytes to make. What vornel takes beyond this is its own work.
+// Usage: floor BYTES [BUFFER]   (BUFFER default 524288)
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: floor BYTES [BUFFER]\n");
+    return 2;
+  }
+  uint64_t left = std::strtoull(argv[1], nullptr, 10);
+  const size_t size = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 524288;
+  std::vector<char> buffer(size);
+  for (size_t i = 0; i < size; ++i) buffer[i] = i % 64 == 63 ? '\n' : ' ';
+  const int fd = open("vornel.out", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return 1;
+  while (left > 0) {
+    const size_t part = left < size ? left : size;
+    const ssize_t n = write(fd, buffer.data(), part);
+    if (n <= 0) return 1;
+    left -= static_cast<uint64_t>(n);
+  }
+  return close(fd) == 0 ? 0 : 1;
+}
