@@ -9,7 +9,6 @@
 #include "enumeration/chords.h"
 #include "enumeration/emitter.h"
 #include "platform/stack_guard.h"
-#include "platform/wide_build.h"
 
 // The walk (words as in search.h). Candidates are sorted by (lo, hi), so in index order the
 // chords of a triangulation come vertex by vertex: the lowest corner of the chain takes its fan,
@@ -57,7 +56,8 @@ inline unsigned lowest(uint32_t set) {
 
 inline unsigned highest(uint32_t set) {
 #if defined(__x86_64__) || defined(__i386__)
-  // bsr itself: the wide build would count leading zeros and subtract, three steps for one.
+  // bsr itself: a build for processors with lzcnt would count leading zeros and subtract,
+  // three steps for one.
   return static_cast<unsigned>(__bsrd(static_cast<int>(set)));
 #else
   return 31u ^ static_cast<unsigned>(__builtin_clz(set));
@@ -187,8 +187,7 @@ template <SearchSide side, bool lines>
 // texts go from `end` on. Its candidates (v, h) are base + h; its run ends with (v, u), or
 // (v, u-1) for the open fan, and begins again at its tail when a far end above e joins.
 template <SearchSide side, bool lines>
-VORNEL_BUILT_TWICE void walkFan(const ChordList& c, uint32_t chain, char* end, unsigned v,
-                                unsigned u, unsigned open) {
+void walkFan(const ChordList& c, uint32_t chain, char* end, unsigned v, unsigned u, unsigned open) {
   const uint32_t low = chain & -chain;
   const uint32_t rest = (chain ^ low) | (low << 1);  // the chain without v, with v+1
   const uint32_t next = low << 1;                    // the bit of v+1
@@ -216,7 +215,7 @@ VORNEL_BUILT_TWICE void walkFan(const ChordList& c, uint32_t chain, char* end, u
 
 // The walk for one side, whose completions are lines or not: its line is then at a fixed place.
 template <SearchSide side, bool lines>
-VORNEL_BUILT_TWICE void walkSearch(const ChordList& chords) {
+void walkSearch(const ChordList& chords) {
   SearchTrack& track = trackOf(side);
   const unsigned size = chords.polygonSize;
   const uint32_t chain = (1u << size) | (1u << 1);
