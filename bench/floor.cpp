@@ -1,4 +1,4 @@
-// The floor for one writer: vornel.out made of BYTES bytes written with write(2) from one buffer
+// The floor for one writer: floor.out made of BYTES bytes written with write(2) from one buffer
 // of BUFFER bytes that stays in the cache, the way vornel hands its buffer over, but with no
 // bytes to make. What vornel takes beyond this is its own work.
 // Usage: floor BYTES [BUFFER]   (BUFFER default 524288)
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   const size_t size = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 524288;
   std::vector<char> buffer(size);
   for (size_t i = 0; i < size; ++i) buffer[i] = i % 64 == 63 ? '\n' : ' ';
-  const int fd = open("vornel.out", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int fd = open("floor.out", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return 1;
   while (left > 0) {
     const size_t part = left < size ? left : size;

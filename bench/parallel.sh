@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Several runs at once: JOBS copies of vornel for one N, each in its own folder on tmpfs, started
-# together, against as many copies of cat writing the same bytes at once. Medians of hyperfine
-# runs of the whole batch, in rounds that alternate the two.
-# Usage: bench/parallel.sh [VORNEL] [N] [JOBS]   (default build/release/vornel, 16, 8)
-# Prints one row of the table: N and jobs, bytes in all, vornel s, cat s, vornel / cat.
+# together, beside as many copies of the floor (bench/floor.cpp) and of cat writing the same
+# bytes at once: one hyperfine run of the three batches a round. Wall time the median of the
+# whole batch's runs, user and system time (of all its processes) the means of the rounds' means.
+# Usage: bench/parallel.sh VORNEL N JOBS FLOOR
+# Prints one row of the table: N and jobs, bytes in all, then each batch's times and the ratios.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-vornel=${1:-$root/build/release/vornel}
-n=${2:-16}
-jobs=${3:-8}
+vornel=$1
+n=$2
+jobs=$3
+floor=$4
 rounds=${BENCH_ROUNDS:-5}
 runs=${BENCH_RUNS:-5}
 
@@ -18,6 +19,7 @@ cd "$work"
 echo "$n" > vornel.in
 "$vornel" >/dev/null
 mv vornel.out ref.out
+bytes=$(stat -c %s ref.out)
 for j in $(seq "$jobs"); do mkdir "j$j" && cp vornel.in "j$j/"; done
 
 batch() {  # the command of every job, started together, then waited for
@@ -26,11 +28,12 @@ batch() {  # the command of every job, started together, then waited for
 }
 timed=()
 for round in $(seq "$rounds"); do
+  echo "bench: $n, $jobs at once: round $round of $rounds" >&2
   hyperfine -N --style none --runs "$runs" --warmup 1 \
-    --prepare "sh -c 'rm -f j*/vornel.out'" --prepare "sh -c 'rm -f j*/copy.out'" \
-    --export-json "b$round.json" \
-    "sh -c '$(batch "$vornel >/dev/null")'" "sh -c '$(batch "cat ../ref.out >copy.out")'" \
-    >/dev/null 2>&1
+    --prepare "sh -c 'rm -f j*/vornel.out'" --prepare "sh -c 'rm -f j*/floor.out'" \
+    --prepare "sh -c 'rm -f j*/copy.out'" --export-json "b$round.json" \
+    "sh -c '$(batch "$vornel >/dev/null")'" "sh -c '$(batch "$floor $bytes")'" \
+    "sh -c '$(batch "cat ../ref.out >copy.out")'" >/dev/null 2>&1
   timed+=("b$round.json")
 done
 for j in $(seq "$jobs"); do
@@ -38,10 +41,14 @@ for j in $(seq "$jobs"); do
 done
 python3 - "${timed[@]}" <<PY
 import json, statistics, sys
-times = [[], []]
-for name in sys.argv[1:]:
-    for i in (0, 1):
-        times[i] += json.load(open(name))['results'][i]['times']
-v, c = (statistics.median(t) for t in times)
-print('| $n, $jobs at once | %d | %.6f | %.6f | %.2f |' % ($(stat -c %s ref.out) * $jobs, v, c, v / c))
+rows = []
+for i in (0, 1, 2):
+    wall, user, system = [], [], []
+    for name in sys.argv[1:]:
+        r = json.load(open(name))['results'][i]
+        wall += r['times']; user.append(r['user']); system.append(r['system'])
+    rows.append((statistics.median(wall), statistics.mean(user), statistics.mean(system)))
+(vw, vu, vs), (fw, fu, fs), (cw, cu, cs) = rows
+print('| $n, $jobs at once | %d | %.6f (%.6f + %.6f) | %.6f (%.6f + %.6f) | %.6f (%.6f + %.6f) | %.2f | %.2f | %.2f | %.2f |' % (
+    $bytes * $jobs, vw, vu, vs, fw, fu, fs, cw, cu, cs, vw / fw, (vu + vs) / (fu + fs), vw / cw, (vu + vs) / (cu + cs)))
 PY
