@@ -85,6 +85,24 @@ struct BuiltCandidates {
   ChordList chords;
 };
 
+// What the walk keeps of the completions it has met (completion_memo.h), per side: for each
+// chain, by its key, whether it is unseen, too large to keep, or where its block begins.
+constexpr uint32_t memoChains = 1u << (maxListVertices - 1);  // keys: corners below the top
+constexpr uint32_t memoPoolSize = 1u << 20;
+
+struct CompletionMemo {
+  uint32_t top;  // the bit of every chain's top corner: the polygon's last position
+  uint32_t used;
+  uint32_t touchedCount;
+  uint32_t captureKey;
+  const char* capturePlace;  // null when no capture keeps suffixes
+  uint32_t captureStart;
+  uint16_t captureCount;
+  uint32_t at[memoChains];
+  uint16_t touched[memoChains];            // the keys set since the last reset
+  char pool[memoPoolSize + lineCopyRoom];  // a fixed-size copy may read this far past a block
+};
+
 struct Text {
   uint8_t length;
   char data[maxPrefix + 1];
@@ -102,6 +120,7 @@ struct EnumState {
   OutputFile outputFile;
   SearchTrack track[2];
   BuiltCandidates built[2];
+  CompletionMemo memo[2];
   uint64_t linesWritten;
   // Called after each buffer of the listing is handed over, with linesWritten; set by the
   // driver for the progress line, or null.

@@ -7,6 +7,7 @@
 #endif
 
 #include "enumeration/chords.h"
+#include "enumeration/completion_memo.h"
 #include "enumeration/emitter.h"
 #include "platform/stack_guard.h"
 
@@ -126,6 +127,7 @@ static_assert(stripSlack >= lineCopyRoom && lineCopyRoom >= 64, "copyPiece's lar
 // text runs from the track's start to `end`.
 template <SearchSide side, bool lines>
 [[gnu::always_inline]] inline void complete(const char* end) {
+  if constexpr (lines) keepSuffix(memoOf(side), end);
   emitSelection(side, lines, static_cast<uint32_t>(end - trackOf(side).line));
 }
 
@@ -144,7 +146,7 @@ void walkFan(const ChordList& c, uint32_t chain, char* end, unsigned v, unsigned
 // the first other vertex has its fan walked, which triangulates the rest for each of its taken
 // sets.
 template <SearchSide side, bool lines>
-[[gnu::always_inline]] inline void triangulateRest(const ChordList& c, uint32_t chain, char* end) {
+[[gnu::always_inline]] inline void triangulateChain(const ChordList& c, uint32_t chain, char* end) {
   char* quadrilateralStart = nullptr;  // where the last quadrilateral's chords begin, if any
   unsigned quadrilateral = 0;          // and its vertex
   while (!triangulated(chain)) {
@@ -180,6 +182,41 @@ template <SearchSide side, bool lines>
                 chordTextRoom);
     complete<side, lines>(end);
   }
+}
+
+// The completions of a chain met before, from its block: each suffix at `end`, then its line.
+template <SearchSide side>
+[[gnu::always_inline]] inline void writeBlock(const char* block, char* end) {
+  uint16_t count;
+  std::memcpy(&count, block, sizeof count);
+  const char* suffix = block + sizeof count;
+  for (; count > 0; --count) {
+    const unsigned length = static_cast<uint8_t>(*suffix);
+    copyPiece(end, suffix + 1, length);
+    complete<side, true>(end + length);
+    suffix += 1 + length;
+  }
+}
+
+// triangulateChain, but where completions are lines the memo's: a chain met before has its
+// block written, a chain unseen has its walk kept as a block if no other is being kept.
+template <SearchSide side, bool lines>
+[[gnu::always_inline]] inline void triangulateRest(const ChordList& c, uint32_t chain, char* end) {
+  if constexpr (lines) {
+    CompletionMemo& memo = memoOf(side);
+    const uint32_t key = memoKey(memo, chain);
+    const uint32_t at = memo.at[key];
+    if (at >= firstBlock) {
+      writeBlock<side>(memo.pool + (at - firstBlock), end);
+      return;
+    }
+    if (at == chainUnseen && memo.capturePlace == nullptr && beginCapture(memo, key, end)) {
+      triangulateChain<side, lines>(c, chain, end);
+      endCapture(memo, key);
+      return;
+    }
+  }
+  triangulateChain<side, lines>(c, chain, end);
 }
 
 // Walks the fan of the chain's lowest vertex v, whose polygon ends at the corner u (u > v+2),
@@ -237,6 +274,7 @@ const ChordList& candidatesFor(SearchSide side, uint8_t m, const VertexList& lis
       std::memcmp(&built.list, &list, sizeof list) != 0) {
     buildChords(built.count, m, list, built.chords, openChain);
     if (built.count > 0) deriveChordTables(built.chords, built.count, m, openChain);
+    resetMemo(side, built.chords.polygonSize);
     built.ready = 1;
     built.m = m;
     built.openChain = openChain;

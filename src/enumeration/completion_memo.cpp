@@ -1,0 +1,46 @@
+#include "enumeration/completion_memo.h"
+
+namespace vornel {
+namespace {
+
+void mark(CompletionMemo& memo, uint32_t key, uint32_t value) {
+  memo.at[key] = value;
+  memo.touched[memo.touchedCount++] = static_cast<uint16_t>(key);
+}
+
+}  // namespace
+
+void resetMemo(SearchSide side, unsigned size) {
+  CompletionMemo& memo = memoOf(side);
+  for (uint32_t i = 0; i < memo.touchedCount; ++i) memo.at[memo.touched[i]] = chainUnseen;
+  memo.touchedCount = 0;
+  memo.used = 0;
+  memo.top = 1u << size;
+  memo.capturePlace = nullptr;
+}
+
+bool beginCapture(CompletionMemo& memo, uint32_t key, const char* place) {
+  if (memo.used + blockBudget > memoPoolSize) return false;  // full: walks go on unkept
+  memo.captureKey = key;
+  memo.capturePlace = place;
+  memo.captureStart = memo.used;
+  memo.captureCount = 0;
+  memo.used += sizeof(uint16_t);  // the count, written at the end
+  return true;
+}
+
+void endCapture(CompletionMemo& memo, uint32_t key) {
+  if (memo.capturePlace == nullptr || memo.captureKey != key) return;  // given up
+  memo.capturePlace = nullptr;
+  const uint16_t count = memo.captureCount;
+  std::memcpy(memo.pool + memo.captureStart, &count, sizeof count);
+  mark(memo, key, firstBlock + memo.captureStart);
+}
+
+void abandonCapture(CompletionMemo& memo) {
+  memo.capturePlace = nullptr;
+  memo.used = memo.captureStart;
+  mark(memo, memo.captureKey, chainTooLarge);
+}
+
+}  // namespace vornel

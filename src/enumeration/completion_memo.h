@@ -1,0 +1,73 @@
+// The completions the walk has met before. What a walk writes from a chain on depends on the
+// chain alone (and the side's candidate list): the same chain, reached again by another way,
+// gives the same completions, each its line up to the chain's place followed by the same text.
+// So the first walk from a chain whose completions are few keeps their texts after that place
+// (its block), and every later walk from it writes the block's texts instead of walking.
+//
+// Words:
+// - place: where in the track's line the walk from the chain begins to write (its `end`).
+// - suffix: a completion's line from the place on.
+// - block: a chain's suffixes in the walk's order, its count first: a 16-bit count, then for
+//   each suffix its length (one byte) and its text.
+// - capture: the one walk whose completions are being kept as a block. While one is under way
+//   no other begins; a walk from a chain met again inside it writes its block, whose lines
+//   the capture keeps as any others. A capture whose block would pass blockBudget is given up
+//   at once and its chain marked too large; the walks below it may then be kept.
+//
+// The hexagon 1 .. 6: the walk of vertex 1's open fan reaches the chain {3,6} with the taken set
+// {3} and again, after (2,6), from vertex 2's fan: the first time it walks the last
+// quadrilateral 3 .. 6 and keeps the block of two suffixes, "    3 5    3 6" and
+// "    3 6    4 6"; the second time it writes them from the block.
+#pragma once
+#include <cstdint>
+#include <cstring>
+
+#include "enumeration/enum_state.h"
+
+namespace vornel {
+
+// A capture gives up past this many bytes of block: the chain's completions are too many to
+// keep.
+constexpr uint32_t blockBudget = 2048;
+
+constexpr uint32_t chainUnseen = 0;
+constexpr uint32_t chainTooLarge = 1;
+constexpr uint32_t firstBlock = 2;  // a block at pool offset x is kept as firstBlock + x
+
+inline CompletionMemo& memoOf(SearchSide side) {
+  return state.memo[static_cast<int>(side)];
+}
+
+// The chain's key: its corners below its top, which every chain of the list shares.
+inline uint32_t memoKey(const CompletionMemo& memo, uint32_t chain) {
+  return (chain ^ memo.top) >> 1;
+}
+
+// Forgets every chain: the side has a new candidate list, whose polygon has `size` positions.
+void resetMemo(SearchSide side, unsigned size);
+
+// Starts keeping the completions of the walk from the chain `key` at `place`, if the pool has
+// room for another block; true when it does.
+bool beginCapture(CompletionMemo& memo, uint32_t key, const char* place);
+
+// Ends the capture of the chain `key`, if it is still under way: its block is kept.
+void endCapture(CompletionMemo& memo, uint32_t key);
+
+// Gives the capture up: its chain is marked too large, its bytes freed.
+void abandonCapture(CompletionMemo& memo);
+
+// A completion's line ends at `end`: its suffix joins the block being kept, if any.
+inline void keepSuffix(CompletionMemo& memo, const char* end) {
+  if (memo.capturePlace == nullptr) return;
+  const auto length = static_cast<uint32_t>(end - memo.capturePlace);
+  if (memo.used + 1 + length > memo.captureStart + blockBudget) {
+    abandonCapture(memo);
+    return;
+  }
+  memo.pool[memo.used] = static_cast<char>(length);
+  std::memcpy(memo.pool + memo.used + 1, memo.capturePlace, length);
+  memo.used += 1 + length;
+  ++memo.captureCount;
+}
+
+}  // namespace vornel
