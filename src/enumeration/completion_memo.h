@@ -8,7 +8,7 @@
 // - place: where in the track's line the walk from the chain begins to write (its `end`).
 // - suffix: a completion's line from the place on.
 // - block: a chain's suffixes in the walk's order, its count first: a 16-bit count, then for
-//   each suffix its length (one byte) and its text.
+//   each suffix its length (one byte), its text and a line end (not counted in the length).
 // - capture: the one walk whose completions are being kept as a block. While one is under way
 //   no other begins; a walk from a chain met again inside it writes its block, whose lines
 //   the capture keeps as any others. A capture whose block would pass blockBudget is given up
@@ -60,13 +60,16 @@ void abandonCapture(CompletionMemo& memo);
 inline void keepSuffix(CompletionMemo& memo, const char* end) {
   if (memo.capturePlace == nullptr) return;
   const auto length = static_cast<uint32_t>(end - memo.capturePlace);
-  if (memo.used + 1 + length > memo.captureStart + blockBudget) {
+  if (memo.used + 1 + length + 2 > memo.captureStart + blockBudget) {
     abandonCapture(memo);
     return;
   }
-  memo.pool[memo.used] = static_cast<char>(length);
-  std::memcpy(memo.pool + memo.used + 1, memo.capturePlace, length);
-  memo.used += 1 + length;
+  char* const at = memo.pool + memo.used;
+  at[0] = static_cast<char>(length);
+  std::memcpy(at + 1, memo.capturePlace, length);
+  at[1 + length] = '\r';
+  at[2 + length] = '\n';
+  memo.used += 1 + length + 2;
   ++memo.captureCount;
 }
 

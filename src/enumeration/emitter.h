@@ -11,6 +11,8 @@ namespace vornel {
 // further than the track's line has room.
 static_assert(maxPrefix + depthRoom * chordTextRoom + 2 <= outputLineRoom);
 static_assert(shortLine <= lineCopyRoom);
+// So an outer line is never cut to the prefix's length: both ways of writing it give it whole.
+static_assert((maxVertexCount - 2) * chordTextRoom < maxPrefix);
 
 // Hands the buffered listing to the file; a failure ends the run.
 void flushListing();
@@ -19,6 +21,17 @@ void flushListing();
 inline void writeListingLine(const char* text, uint32_t length) {
   ++state.linesWritten;
   if (outputListingLine(state.outputFile, text, length)) flushListing();
+}
+
+// One listing line of two pieces, `head` and `tail` (its line end included); the room of
+// outputListingLineOfTwo.
+template <uint32_t headRoom>
+inline void writeListingLineOfTwo(const char* head, uint32_t headLength, const char* tail,
+                                  uint32_t tailLength) {
+  ++state.linesWritten;
+  if (outputListingLineOfTwo<headRoom>(state.outputFile, head, headLength, tail, tailLength)) {
+    flushListing();
+  }
 }
 
 // An outer completion of an apex pass: extends the prefix and runs the inner search over the

@@ -109,6 +109,19 @@ inline bool triangulated(uint32_t chain) {
 static_assert((maxListVertices - 2) * chordTextRoom <= lineCopyRoom);
 static_assert(stripSlack >= lineCopyRoom && lineCopyRoom >= 64, "copyPiece's largest size");
 
+// A line's head as 16-byte pieces, which the compiler keeps in registers.
+#if defined(__GNUC__)
+using HeadPiece = char __attribute__((vector_size(16)));
+#else
+struct HeadPiece {
+  char bytes[16];
+};
+#endif
+template <unsigned size>
+struct HeadPieces {
+  HeadPiece piece[size / 16];
+};
+
 // Copies a piece of text of `length` bytes; both sides have lineCopyRoom bytes of room. Most
 // pieces are one or two chords, a fixed 16-byte copy; the rest take the next size up.
 [[gnu::always_inline]] inline void copyPiece(char* to, const char* from, unsigned length) {
@@ -184,17 +197,47 @@ template <SearchSide side, bool lines>
   }
 }
 
+// Writes `count` lines of the block from `suffix` on, each the head, `headLength` characters of
+// `line`, then a suffix with its line end. The head is read once, in pieces held across the
+// lines (its `size` bytes, at least headLength): the lines' writes could reach `line` as far as
+// the compiler knows, so it would read it again for each.
+template <unsigned size>
+[[gnu::always_inline]] inline void writeBlockLines(const char* line, uint32_t headLength,
+                                                   const char* suffix, unsigned count) {
+  HeadPieces<size> head;
+  std::memcpy(&head, line, size);
+  for (; count > 0; --count) {
+    const unsigned length = static_cast<uint8_t>(*suffix);
+    writeListingLineOfTwo<size>(reinterpret_cast<const char*>(&head), headLength, suffix + 1,
+                                length + 2);
+    suffix += 1 + length + 2;
+  }
+}
+
 // The completions of a chain met before, from its block: each suffix at `end`, then its line.
+// While a capture keeps them, one by one through the track's line; else each line straight
+// from the track's line up to `end`, the head, and the suffix with its line end, the head's
+// copy taken once for the whole block.
 template <SearchSide side>
 [[gnu::always_inline]] inline void writeBlock(const char* block, char* end) {
   uint16_t count;
   std::memcpy(&count, block, sizeof count);
   const char* suffix = block + sizeof count;
-  for (; count > 0; --count) {
-    const unsigned length = static_cast<uint8_t>(*suffix);
-    copyPiece(end, suffix + 1, length);
-    complete<side, true>(end + length);
-    suffix += 1 + length;
+  if (memoOf(side).capturePlace != nullptr) {
+    for (; count > 0; --count) {
+      const unsigned length = static_cast<uint8_t>(*suffix);
+      copyPiece(end, suffix + 1, length);
+      complete<side, true>(end + length);
+      suffix += 1 + length + 2;
+    }
+    return;
+  }
+  const char* const line = trackOf(side).line;
+  const auto headLength = static_cast<uint32_t>(end - line);
+  if (headLength <= 64) {
+    writeBlockLines<64>(line, headLength, suffix, count);
+  } else {
+    writeBlockLines<shortLine>(line, headLength, suffix, count);
   }
 }
 
