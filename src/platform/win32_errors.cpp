@@ -48,8 +48,6 @@ ErrorCause causeFromWin32(uint32_t win32Error) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
       return ErrorCause::diskFull;
-    case ERROR_DISK_QUOTA_EXCEEDED:
-      return ErrorCause::quotaFull;
     case ERROR_FILE_TOO_LARGE:
       return ErrorCause::fileSizeLimit;
     default:
