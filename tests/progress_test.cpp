@@ -6,6 +6,7 @@
 
 #include "fault_platform.h"
 #include "harness.h"
+#include "platform/fatal_error.h"
 #include "platform/platform.h"
 
 namespace {
@@ -118,6 +119,48 @@ TEST(Progress, ErasedBeforeTheReportOfAFailedRun) {
   EXPECT_NE(result.diagnostics.find(" k lines/s, "), std::string::npos);
   expectErasedBefore(result.diagnostics, sentence);
   EXPECT_EQ(result.diagnostics.find('\n'), result.diagnostics.size() - 1);
+}
+
+// The clock and the terminal of the rate test: ticks as the test sets them, the lines kept.
+uint32_t setTicks;
+std::string shown;
+
+// What the last update shows, without the blanks that cover a longer line before.
+std::string lastUpdate() {
+  std::string text = shown.substr(shown.rfind('\r') + 1);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+TEST(Progress, TimeLeftFollowsTheRecentRate) {
+  const vornel::PlatformOps saved = vornel::platform;
+  vornel::platform.diagnosticIsTerminal = [] { return true; };
+  vornel::platform.diagnosticWidth = []() -> uint32_t { return 120; };
+  vornel::platform.tickCount = [] { return setTicks; };
+  vornel::platform.writeDiagnostic = [](const char* data, uint32_t size) {
+    shown.append(data, size);
+  };
+  setTicks = 1000;  // any start: only the differences count
+  shown.clear();
+  const int32_t total = 10000000;
+  vornel::progressStart(total);
+  // 1000 lines a tick for 200 ticks, then ten times slower; an update every 5 ticks.
+  uint64_t written = 0;
+  std::string beforeTheChange;
+  for (int tick = 5; tick <= 400; tick += 5) {
+    written += tick <= 200 ? 5000 : 500;
+    setTicks = 1000 + static_cast<uint32_t>(tick);
+    vornel::progressUpdate(written);
+    if (tick == 200) beforeTheChange = lastUpdate();
+  }
+  // The last 90 ticks (4.95 s) before each: 90000 lines, then 9000. The average since the
+  // start (220000 lines in 22 s) would say 16 min 18 s at the end.
+  EXPECT_EQ(beforeTheChange,
+            "200000 of 10000000 triangulations written (2%), 18 k lines/s, 8 min 59 s left");
+  EXPECT_EQ(lastUpdate(),
+            "220000 of 10000000 triangulations written (2%), 1 k lines/s, 1 h 29 min left");
+  vornel::progressEnd();
+  vornel::beforeFailureReport = nullptr;
+  vornel::platform = saved;
 }
 
 TEST(Progress, NeverWhenStandardErrorIsNoTerminal) {
