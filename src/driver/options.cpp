@@ -37,9 +37,9 @@ bool isSpelling(const char* argument, const char* const* spellings) {
 
 }  // namespace
 
-// Where the rest is told: the manual page, or on Windows the README beside the program.
+// Where the rest is told: the manual page, or on Windows the README that comes with the program.
 #ifdef _WIN32
-#define VORNEL_MORE_TEXT "More in README.txt, beside vornel.exe.\n"
+#define VORNEL_MORE_TEXT "More in README.txt.\n"
 #define VORNEL_HELP_SPELLINGS "-h, /?"
 #else
 #define VORNEL_MORE_TEXT "More in the manual page: vornel(1).\n"
