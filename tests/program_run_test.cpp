@@ -195,8 +195,8 @@ bool straceWorks() {
 TEST(ProgramRun, EachSentenceFitsItsCause) {
   const std::string write = ": write a whole number from 3 to 18\n";
   const std::string marked =
-      " (it starts with a byte-order mark), not as plain text: save it as plain text, for example "
-      "with Set-Content vornel.in 10 -Encoding ascii in PowerShell\n";
+      " (it starts with a byte-order mark), which vornel does not read: save it as plain text, for "
+      "example with Set-Content vornel.in 10 -Encoding ascii in PowerShell\n";
   const std::string missing = ": file not found; write N (3 to 18) into it\n";
   const char* const numberReport = "Runtime error 106 at 0001:0004.\r\n";
   const SentenceCase cases[] = {

@@ -57,8 +57,9 @@ void explainVertexCount(const Token& token) {
     addText(text, "vornel.in is saved as ");
     addText(text, encoding);
     addText(text,
-            " (it starts with a byte-order mark), not as plain text: save it as plain "
-            "text, for example with Set-Content vornel.in 10 -Encoding ascii in PowerShell");
+            " (it starts with a byte-order mark), which vornel does not read: save it as "
+            "plain text, for example with Set-Content vornel.in 10 -Encoding ascii in "
+            "PowerShell");
     setFailureDetail({finished(text), nullptr});
     return;
   }

@@ -44,6 +44,7 @@ ErrorCause causeFromWin32(uint32_t win32Error) {
       return ErrorCause::fileInUse;
     case ERROR_BROKEN_PIPE:
     case ERROR_NO_DATA:  // the pipe is being closed
+    case ERROR_PIPE_NOT_CONNECTED:
       return ErrorCause::readerEnded;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
