@@ -2,6 +2,7 @@
 // can meet: the report, the exit status, the step's location and what vornel.out holds after.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "fault_platform.h"
@@ -152,6 +153,55 @@ TEST(FaultInjectionEveryWrite, EachWriteCallFailsInTurn) {
     // A failure at the close comes after the time line.
     EXPECT_EQ(result.console.substr(result.console.size() - expected.size()), expected);
     expectWrittenBytes(result, readCallCounts(folder.path().c_str()), listingN);
+  }
+}
+
+TEST(FaultInjectionOnce, TheCauseChoosesTheAdvice) {
+  struct CauseCase {
+    const char* name;
+    Fault fault;
+    const char* input;  // nullptr: no vornel.in
+    std::string sentence;
+  };
+  const std::string countLine = "vornel: cannot write the count line to vornel.out in {folder}";
+  const CauseCase cases[] = {
+      {"a reader that ended",
+       {Op::writeFile, 1, 101, vornel::ErrorCause::readerEnded},
+       "12",
+       countLine + ": disk write error; the program reading vornel.out ended early\n"},
+      {"a file-size limit",
+       {Op::writeFile, 1, 101, vornel::ErrorCause::fileSizeLimit},
+       "12",
+       countLine + ": disk write error; raise the file size limit (ulimit -f)\n"},
+      {"no cause known",
+       {Op::writeFile, 1, 101},
+       "12",
+       countLine + ": disk write error; check the disk vornel.out is on: it may be full or "
+                   "failing\n"},
+      {"a cause of another number is none",
+       {Op::writeFile, 1, 6, vornel::ErrorCause::diskFull},
+       "12",
+       countLine + ": invalid handle; run vornel again: its file was closed under it\n"},
+      {"standard output's reader ended",
+       {Op::writeConsole, 1, 101, vornel::ErrorCause::readerEnded},
+       "5",
+       "vornel: cannot write the elapsed time to standard output: disk write error; the program "
+       "reading standard output ended early\n"},
+      // The cause comes before the advice the run itself would give for a missing vornel.in.
+      {"the folder gone, over the missing input's advice",
+       {Op::openRead, 1, 2, vornel::ErrorCause::folderGone},
+       nullptr,
+       "vornel: cannot open vornel.in in {folder}: file not found; the current folder has been "
+       "deleted: change to a folder that exists and run vornel there\n"},
+  };
+  for (const CauseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    const Fault fault = c.fault;
+    auto input = c.input != nullptr ? std::optional<std::string>(c.input) : std::nullopt;
+    auto result = runWithInput(folder, input, [&] { installFaults(fault); });
+    EXPECT_EQ(result.status, fault.error);
+    EXPECT_EQ(result.diagnostics, testing_support::inFolder(c.sentence, folder.path()));
   }
 }
 

@@ -34,6 +34,8 @@ TEST(Options, HelpAndVersionAnswerAndTouchNoFile) {
       {"--help", vornel::helpText()},
       {"--version", "vornel " VORNEL_VERSION "\n"},
       {"7 --version --help", "vornel " VORNEL_VERSION "\n"},  // the first of the two answers
+      {"-h", vornel::helpText()},
+      {"-V", "vornel " VORNEL_VERSION "\n"},
   };
   for (const auto& [arguments, text] : cases) {
     SCOPED_TRACE(arguments);
@@ -56,8 +58,9 @@ TEST(Options, HelpAndVersionAnswerAndTouchNoFile) {
 
 TEST(Options, HelpTellsTheRangeTheFilesAndTheStatuses) {
   const std::string help = vornel::helpText();
-  for (const char* part : {"vornel.in", "vornel.out", "3 to 18", "4.17 GB", "Runtime error NNN",
-                           "201 N is out of range", "--version"}) {
+  for (const char* part :
+       {"vornel.in", "vornel.out", "3 to 18", "4.17 GB", "Runtime error NNN",
+        "201 N is out of range", "--version", "C(34, 17) = 2333606220", "vornel(1)"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
   }
   size_t start = 0;
@@ -78,7 +81,8 @@ TEST(Options, HelpOnAFullConsoleIsAFailure) {
 TEST(Options, OtherArgumentsAreIgnoredWithOneSentence) {
   const std::pair<const char*, const char*> cases[] = {
       {"7", "vornel: the argument \"7\" is ignored: N is read from vornel.in\n"},
-      {"-h", "vornel: the argument \"-h\" is ignored: N is read from vornel.in\n"},
+      {"-x", "vornel: the argument \"-x\" is ignored: N is read from vornel.in\n"},
+      {"'/?'", "vornel: the argument \"/?\" is ignored: N is read from vornel.in\n"},
       {"'' x y", "vornel: the arguments \"\" and 2 more are ignored: N is read from vornel.in\n"},
       {"\"$(printf 'a\\033b')\"",
        "vornel: the argument \"a\\x1Bb\" is ignored: N is read from vornel.in\n"},

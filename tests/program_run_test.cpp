@@ -4,10 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include "driver/options.h"
 #include "harness.h"
+#include "platform/failure_advice.h"
 #include "reading_cases.h"
 
 namespace {
@@ -17,6 +26,8 @@ using testing_support::ReadCase;
 using testing_support::readingCases;
 using testing_support::referenceListing;
 using testing_support::runBinary;
+using testing_support::runBinaryIn;
+using testing_support::RunResult;
 using testing_support::runUntilCountLine;
 using testing_support::ScratchFolder;
 
@@ -112,9 +123,9 @@ TEST(ProgramRun, ReportsAndTheirSentences) {
       {"a long token, cut at 32", "abcdefghijklmnopqrstuvwxyz0123456789", 106, numberReport, true,
        "vornel: \"abcdefghijklmnopqrstuvwxyz012345...\"" + notNumber},
       {"too large for 32 bits", "99999999999", 106, numberReport, true,
-       "vornel: N = 99999999999" + range},
+       "vornel: N = 99999999999 in vornel.in is too large to read" + write},
       {"too small for 32 bits", "-$80000001", 106, numberReport, true,
-       "vornel: N = -$80000001" + range},
+       "vornel: N = -$80000001 in vornel.in is too small to read" + write},
       {"empty file gives 0", "", 201, readReport, true,
        "vornel: vornel.in holds no number: write a whole number from 3 to 18 into it\n"},
       {"zero", "0", 201, readReport, true, "vornel: N = 0" + range},
@@ -138,6 +149,212 @@ TEST(ProgramRun, ReportsAndTheirSentences) {
     } else {
       EXPECT_FALSE(result.output.has_value());
     }
+  }
+}
+
+// How a row's cause is made real, or injected from outside the program.
+enum class Making {
+  input,       // vornel.in as given, nothing more
+  subfolder,   // the run in the folder `how` (a UTF-8 name), with no vornel.in there
+  heldOutput,  // vornel.out held open, unshared, by another program (Windows)
+  prefix,      // shell commands run before the program (POSIX)
+  launcher,    // strace's fault injection, `how` its options (POSIX)
+};
+
+struct SentenceCase {
+  const char* name;
+  std::optional<std::string> input;  // vornel.in
+  Making making;
+  const char* how;
+  int status;
+  const char* report;
+  std::string sentence;  // on standard error, "{folder}" the run's folder
+};
+
+#ifdef _WIN32
+constexpr char separator = '\\';
+
+// The run while the test holds vornel.out open for writing and shares it with no one.
+RunResult runHoldingOutput(const ScratchFolder& folder) {
+  const HANDLE held = CreateFileA(folder.file("vornel.out").c_str(), GENERIC_WRITE, 0, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_NE(held, INVALID_HANDLE_VALUE);
+  RunResult result = runBinary(folder);
+  CloseHandle(held);
+  return result;
+}
+#else
+constexpr char separator = '/';
+
+bool straceWorks() {
+  return std::system("strace -qq -o /dev/null true >/dev/null 2>&1") == 0;
+}
+#endif
+
+// One number, many causes: each sentence says what its cause is and what to do about it.
+TEST(ProgramRun, EachSentenceFitsItsCause) {
+  const std::string write = ": write a whole number from 3 to 18\n";
+  const std::string marked =
+      " (it starts with a byte-order mark), which vornel does not read: save it as plain text, for "
+      "example with Set-Content vornel.in 10 -Encoding ascii in PowerShell\n";
+  const std::string missing = ": file not found; write N (3 to 18) into it\n";
+  const char* const numberReport = "Runtime error 106 at 0001:0004.\r\n";
+  const SentenceCase cases[] = {
+      {"too large for 32 bits", "99999999999", Making::input, "", 106, numberReport,
+       "vornel: N = 99999999999 in vornel.in is too large to read" + write},
+      {"too large for 32 bits, in hexadecimal", "$80000000", Making::input, "", 106, numberReport,
+       "vornel: N = $80000000 in vornel.in is too large to read" + write},
+      {"saved by PowerShell 5.1: UTF-16",
+       std::string("\xFF\xFE"
+                   "1\0"
+                   "0\0\r\0\n\0",
+                   10),
+       Making::input, "", 106, numberReport, "vornel: vornel.in is saved as UTF-16" + marked},
+      {"UTF-8 with a signature",
+       "\xEF\xBB\xBF"
+       "10\r\n",
+       Making::input, "", 106, numberReport,
+       "vornel: vornel.in is saved as UTF-8 with a signature" + marked},
+      {"a folder name beyond ASCII", std::nullopt, Making::subfolder, "caf\xC3\xA9", 2,
+       "Runtime error 002 at 0001:0002.\r\n",
+       std::string("vornel: cannot open vornel.in in {folder}") + separator + "caf\xC3\xA9" +
+           missing},
+      {"a folder name outside any code page", std::nullopt, Making::subfolder,
+       "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 2, "Runtime error 002 at 0001:0002.\r\n",
+       std::string("vornel: cannot open vornel.in in {folder}") + separator +
+           "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E" + missing},
+#ifdef _WIN32
+      {"vornel.out held open by another program", "12", Making::heldOutput, "", 5,
+       "Runtime error 005 at 0001:0003.\r\n",
+       "vornel: cannot create vornel.out in {folder}: access denied; another program has "
+       "vornel.out open: close it there and run vornel again\n"},
+#else
+      {"the current folder deleted", std::nullopt, Making::prefix,
+       "mkdir gone && cd gone && rmdir ../gone;", 2, "Runtime error 002 at 0001:0002.\r\n",
+       "vornel: cannot open vornel.in: file not found; the current folder has been deleted: "
+       "change to a folder that exists and run vornel there\n"},
+      {"the reader of vornel.out ended", "12", Making::launcher,
+       "-P {folder}/vornel.out -e trace=write -e inject=write:error=EPIPE:when=1", 101,
+       "Runtime error 101 at 0001:0005.\r\n",
+       "vornel: cannot write the count line to vornel.out in {folder}: disk write error; the "
+       "program reading vornel.out ended early\n"},
+      {"the reader of standard output ended", "5", Making::launcher,
+       "-P {folder}.console -e trace=write -e inject=write:error=EPIPE:when=1", 101,
+       "Runtime error 101 at 0001:0007.\r\n",
+       "vornel: cannot write the elapsed time to standard output: disk write error; the program "
+       "reading standard output ended early\n"},
+      {"no free file entries for vornel.out", "12", Making::launcher,
+       "-P vornel.out -e trace=openat -e inject=openat:error=ENOSPC", 101,
+       "Runtime error 101 at 0001:0003.\r\n",
+       "vornel: cannot create vornel.out in {folder}: disk write error; no free file entries on "
+       "that filesystem\n"},
+      {"disk quota used up", "12", Making::launcher,
+       "-P {folder}/vornel.out -e trace=write -e inject=write:error=EDQUOT:when=1", 101,
+       "Runtime error 101 at 0001:0005.\r\n",
+       "vornel: cannot write the count line to vornel.out in {folder}: disk write error; free "
+       "space within your disk quota or ask for a larger one\n"},
+      // 512 bytes: room for the console's files, not for the listing.
+      {"file size limit", "12", Making::prefix, "ulimit -f 1;", 101,
+       "Runtime error 101 at 0002:0005.\r\n",
+       "vornel: cannot write the listing to vornel.out in {folder}: disk write error; raise the "
+       "file size limit (ulimit -f)\n"},
+#endif
+  };
+  for (const SentenceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    if (c.input) folder.write("vornel.in", *c.input);
+    RunResult result;
+    switch (c.making) {
+      case Making::input:
+        result = runBinary(folder);
+        break;
+      case Making::subfolder:
+        result = runBinaryIn(folder, c.how);
+        break;
+#ifdef _WIN32
+      case Making::heldOutput:
+        result = runHoldingOutput(folder);
+        break;
+      default:
+        ADD_FAILURE() << "no shell on Windows";
+        continue;
+#else
+      case Making::prefix:
+        result = runBinary(folder, c.how);
+        break;
+      case Making::launcher:
+        if (!straceWorks()) continue;
+        folder.write("vornel.out", "");  // strace's -P wants a file that exists
+        result = runBinary(folder, "", "", "",
+                           "strace -f -qq -o /dev/null " + inFolder(c.how, folder.path()));
+        // strace's word on how it took a relative path
+        if (result.diagnostics.starts_with("strace: ")) {
+          result.diagnostics.erase(0, result.diagnostics.find('\n') + 1);
+        }
+        break;
+      default:
+        ADD_FAILURE() << "no other program holds files here";
+        continue;
+#endif
+    }
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.console, c.report);
+    EXPECT_EQ(result.diagnostics, inFolder(c.sentence, folder.path()));
+  }
+}
+
+TEST(ProgramRun, AdviceInTheSystemsOwnWords) {
+  // Every number, cause and step: Windows has no ulimit, and a stack overflow there is the
+  // program's own fault; elsewhere the limits are the cure.
+  for (int error = 0; error < 256; ++error) {
+    for (int cause = 0; cause <= static_cast<int>(vornel::ErrorCause::fileInUse); ++cause) {
+      for (int target = 0; target <= static_cast<int>(vornel::StepTarget::standardOutput);
+           ++target) {
+        const char* text = vornel::failureAdvice(static_cast<vornel::DosError>(error),
+                                                 static_cast<vornel::ErrorCause>(cause),
+                                                 static_cast<vornel::StepTarget>(target));
+        if (text == nullptr) continue;
+#ifdef _WIN32
+        EXPECT_EQ(std::string(text).find("ulimit"), std::string::npos) << text;
+#else
+        EXPECT_EQ(std::string(text).find("report"), std::string::npos) << text;
+#endif
+      }
+    }
+  }
+  const std::string stack = vornel::failureAdvice(
+      vornel::dos::stackOverflow, vornel::ErrorCause::unknown, vornel::StepTarget::other);
+#ifdef _WIN32
+  EXPECT_NE(stack.find("please report it"), std::string::npos) << stack;
+#else
+  EXPECT_EQ(stack, "raise the stack limit (ulimit -s)");
+#endif
+}
+
+TEST(ProgramRun, HelpSpellingsUsersType) {
+  std::vector<std::pair<const char*, std::string>> cases = {
+      {"-h", vornel::helpText()},
+      {"-V", vornel::versionText()},
+#ifdef _WIN32
+      {"/?", vornel::helpText()},
+#endif
+  };
+#ifdef _WIN32
+  const char* more = "More in README.txt";
+#else
+  const char* more = "vornel(1)";
+#endif
+  EXPECT_NE(std::string(vornel::helpText()).find(more), std::string::npos);
+  for (const auto& [argument, text] : cases) {
+    SCOPED_TRACE(argument);
+    ScratchFolder folder;
+    folder.write("vornel.in", "18");  // a run would take a while and 4 GB
+    auto result = runBinary(folder, "", "", argument);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.console, text);
+    EXPECT_EQ(result.diagnostics, "");
+    EXPECT_FALSE(result.output.has_value());
   }
 }
 

@@ -32,8 +32,8 @@ struct RealFault {
 };
 
 TEST(RealFaults, EndToEnd) {
-  const std::string full =
-      ": disk write error; free space on the disk or raise the file size limit (ulimit -f)\n";
+  const std::string full = ": disk write error; free space on the disk\n";
+  const std::string sizeLimit = ": disk write error; raise the file size limit (ulimit -f)\n";
   const std::string countLine = "vornel: cannot write the count line to vornel.out in {folder}";
   const std::string listing = "vornel: cannot write the listing to vornel.out in {folder}";
   const std::string timeLine = "vornel: cannot write the elapsed time to standard output";
@@ -52,13 +52,12 @@ TEST(RealFaults, EndToEnd) {
        "Runtime error 002 at 0001:0002.\r\n", "old",
        "vornel: cannot open vornel.in in {folder}: file not found; write N (3 to 18) into it\n"},
       {"file size limit inside the listing", "echo 13 > vornel.in", "ulimit -f 1024;", "", 101,
-       "Runtime error 101 at 0002:0005.\r\n", "prefix", listing + full},
+       "Runtime error 101 at 0002:0005.\r\n", "prefix", listing + sizeLimit},
       {"standard output closed", "", "", ">&-", 6, nullptr, "any",
        "vornel: cannot write the elapsed time to standard output: invalid handle; run vornel with "
        "standard output open\n"},
       {"standard output full", "", "", ">/dev/full", 101, nullptr, "any",
-       timeLine + ": disk write error; check where standard output goes: a full disk, or a "
-                  "program reading it that ended early\n"},
+       timeLine + ": disk write error; free space on the disk standard output goes to\n"},
   };
   for (const RealFault& c : cases) {
     SCOPED_TRACE(c.name);

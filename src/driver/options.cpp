@@ -20,7 +20,31 @@ namespace {
   std::_Exit(0);  // an end-of-process service that returned
 }
 
+// The ways users type the two questions; on Windows "/?" too.
+constexpr const char* helpSpellings[] = {"--help", "-h",
+#ifdef _WIN32
+                                         "/?",
+#endif
+                                         nullptr};
+constexpr const char* versionSpellings[] = {"--version", "-V", nullptr};
+
+bool isSpelling(const char* argument, const char* const* spellings) {
+  for (; *spellings != nullptr; ++spellings) {
+    if (std::strcmp(argument, *spellings) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+// Where the rest is told: the manual page, or on Windows the README that comes with the program.
+#ifdef _WIN32
+#define VORNEL_MORE_TEXT "More in README.txt.\n"
+#define VORNEL_HELP_SPELLINGS "-h, /?"
+#else
+#define VORNEL_MORE_TEXT "More in the manual page: vornel(1).\n"
+#define VORNEL_HELP_SPELLINGS "-h    "
+#endif
 
 const char* helpText() {
   return "Usage: vornel [--help | --version]\n"
@@ -29,7 +53,8 @@ const char* helpText() {
          "Reads N, a whole number from 3 to 18, from the file vornel.in in the current\n"
          "folder and writes the file vornel.out there: the number of triangulations,\n"
          "then one line per triangulation naming its diagonals. Prints the seconds the\n"
-         "run took.\n"
+         "run took. 18 is the largest N: the count is computed from C(2N-4, N-2), which\n"
+         "at N = 19, C(34, 17) = 2333606220, no longer fits 32 bits.\n"
          "Any other argument is ignored: N is always read from vornel.in.\n"
          "\n"
          "Size of vornel.out: N = 13: 4.6 MB, 14: 17.8 MB, 15: 69.6 MB, 16: 272 MB,\n"
@@ -42,12 +67,14 @@ const char* helpText() {
          "  3 path not found              12 invalid file access\n"
          "  4 too many open files        100 disk read error\n"
          "  5 access denied              101 disk write error (disk full)\n"
-         "  6 invalid handle             106 N is not a whole number\n"
+         "  6 invalid handle             106 N is no whole number of 32 bits\n"
          "                               201 N is out of range\n"
          "                               202 stack overflow\n"
          "\n"
-         "  --help     show this text and exit\n"
-         "  --version  show the version and exit\n";
+         "  --help, " VORNEL_HELP_SPELLINGS
+         "  show this text and exit\n"
+         "  --version, -V   show the version and exit\n"
+         "\n" VORNEL_MORE_TEXT;
 }
 
 const char* versionText() {
@@ -58,8 +85,8 @@ void handleArguments(int argc, const char* const* argv) {
   int ignored = 0;
   const char* first = nullptr;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) answer(helpText());
-    if (std::strcmp(argv[i], "--version") == 0) answer(versionText());
+    if (isSpelling(argv[i], helpSpellings)) answer(helpText());
+    if (isSpelling(argv[i], versionSpellings)) answer(versionText());
     if (first == nullptr) first = argv[i];
     ++ignored;
   }

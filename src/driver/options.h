@@ -1,4 +1,4 @@
-// The command line. The run takes no arguments: --help and --version answer and end the
+// The command line. The run takes no arguments: --help (-h) and --version (-V) answer and end the
 // process before any file is opened; any other argument is ignored, and a sentence says so.
 #pragma once
 

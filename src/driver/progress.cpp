@@ -12,6 +12,15 @@ constexpr int32_t ticksBeforeShowing = 19;  // about a second
 constexpr int32_t ticksBetweenUpdates = 4;
 constexpr uint32_t unknownWidth = 80;
 constexpr uint32_t millisecondsPerTick = 55;
+// The rate and the time left are those of the last five seconds or so, so that they follow a
+// run that speeds up or slows down (a disk's cache filling, say).
+constexpr int32_t recentTicks = 91;
+constexpr uint32_t sampleRoom = 32;  // more than the updates of recentTicks
+
+struct Sample {
+  uint32_t ticks;
+  uint64_t written;
+};
 
 struct Progress {
   bool enabled;
@@ -19,23 +28,47 @@ struct Progress {
   int32_t total;
   uint32_t startTicks;
   uint32_t lastTicks;
-  uint32_t length;  // of the line on the terminal, for covering it
+  uint32_t length;             // of the line on the terminal, for covering it
+  Sample samples[sampleRoom];  // at the start and at each update, oldest first from `oldest`
+  uint32_t oldest;
+  uint32_t sampleCount;
 } progress;
 
-// "41.2 M/s", "523 k/s" or "812/s": lines a second.
+// The lines written and the ticks since the oldest sample of the recent ones, else since the
+// latest (a gap longer than recentTicks); then `now` taken as a sample.
+Sample recentAndSample(uint32_t now, uint64_t written) {
+  uint32_t from = progress.sampleCount - 1;  // the latest
+  for (uint32_t i = 0; i < progress.sampleCount; ++i) {
+    const Sample& sample = progress.samples[(progress.oldest + i) % sampleRoom];
+    if (static_cast<int32_t>(now - sample.ticks) <= recentTicks) {
+      from = i;
+      break;
+    }
+  }
+  const Sample& start = progress.samples[(progress.oldest + from) % sampleRoom];
+  const Sample recent{now - start.ticks, written - start.written};
+  if (progress.sampleCount == sampleRoom) {
+    progress.oldest = (progress.oldest + 1) % sampleRoom;
+    --progress.sampleCount;
+  }
+  progress.samples[(progress.oldest + progress.sampleCount++) % sampleRoom] = {now, written};
+  return recent;
+}
+
+// "41.2 M lines/s", "523 k lines/s" or "812 lines/s": lines of vornel.out a second.
 void addRate(Sentence& line, uint64_t perSecond) {
   if (perSecond >= 1000000) {
     const auto tenths = static_cast<int32_t>(perSecond / 100000);
     addNumber(line, tenths / 10);
     addText(line, ".");
     addNumber(line, tenths % 10);
-    addText(line, " M/s");
+    addText(line, " M lines/s");
   } else if (perSecond >= 1000) {
     addNumber(line, static_cast<int32_t>(perSecond / 1000));
-    addText(line, " k/s");
+    addText(line, " k lines/s");
   } else {
     addNumber(line, static_cast<int32_t>(perSecond));
-    addText(line, "/s");
+    addText(line, " lines/s");
   }
 }
 
@@ -66,14 +99,14 @@ struct Form {
 };
 constexpr Form forms[] = {
     {true, true, true, true, true},       // 1234 of 58786 triangulations written (2%), ...
-    {true, true, false, true, true},      // 1234 of 58786 (2%), 41.2 M/s, 12 s left
-    {true, false, false, true, true},     // 1234 (2%), 41.2 M/s, 12 s left
+    {true, true, false, true, true},      // 1234 of 58786 (2%), 41.2 M lines/s, 12 s left
+    {true, false, false, true, true},     // 1234 (2%), 41.2 M lines/s, 12 s left
     {false, false, false, false, true},   // 2%, 12 s left
     {false, false, false, false, false},  // 2%
 };
 
 void buildLine(Sentence& line, const Form& form, uint64_t written, int32_t total,
-               uint64_t elapsedMs) {
+               uint64_t recentLines, uint64_t recentMs) {
   line = Sentence{};
   const uint64_t all = total > 0 ? static_cast<uint64_t>(total) : 0;
   if (form.count) {
@@ -86,15 +119,15 @@ void buildLine(Sentence& line, const Form& form, uint64_t written, int32_t total
   }
   addNumber(line, static_cast<int32_t>(all > 0 ? written * 100 / all : 0));
   addText(line, form.count ? "%)" : "%");
-  if (written == 0 || elapsedMs == 0) return;  // no rate yet
+  if (recentLines == 0 || recentMs == 0) return;  // no rate yet
   if (form.rate) {
     addText(line, ", ");
-    addRate(line, written * 1000 / elapsedMs);
+    addRate(line, recentLines * 1000 / recentMs);
   }
   if (form.timeLeft) {
     addText(line, ", ");
     const uint64_t left = all > written ? all - written : 0;
-    addDuration(line, (left * elapsedMs + written * 1000 - 1) / (written * 1000));  // rounded up
+    addDuration(line, (left * recentMs + recentLines * 1000 - 1) / (recentLines * 1000));  // up
     addText(line, " left");
   }
 }
@@ -107,12 +140,12 @@ uint32_t usableColumns(uint32_t width) {
 }  // namespace
 
 uint32_t formatProgress(char* out, uint32_t width, uint64_t written, int32_t total,
-                        uint32_t elapsedTicks) {
+                        uint64_t recentLines, uint32_t recentTicks) {
   const uint32_t columns = usableColumns(width);
-  const uint64_t elapsedMs = static_cast<uint64_t>(elapsedTicks) * millisecondsPerTick;
+  const uint64_t recentMs = static_cast<uint64_t>(recentTicks) * millisecondsPerTick;
   Sentence line{};
   for (const Form& form : forms) {
-    buildLine(line, form, written, total, elapsedMs);
+    buildLine(line, form, written, total, recentLines, recentMs);
     if (line.length <= columns) break;
   }
   uint32_t length = line.length < columns ? line.length : columns;
@@ -127,6 +160,8 @@ void progressStart(int32_t total) {
   progress.total = total;
   if (!progress.enabled) return;
   progress.startTicks = platform.tickCount();
+  progress.samples[0] = {progress.startTicks, 0};
+  progress.sampleCount = 1;
   beforeFailureReport = progressEnd;  // a failing run leaves no line behind either
 }
 
@@ -142,8 +177,9 @@ void progressUpdate(uint64_t written) {
   char line[1 + 2 * progressRoom];
   uint32_t n = 0;
   line[n++] = '\r';
+  const Sample recent = recentAndSample(now, written);
   const uint32_t length =
-      formatProgress(line + n, width, written, progress.total, now - progress.startTicks);
+      formatProgress(line + n, width, written, progress.total, recent.written, recent.ticks);
   n += length;
   // Blanks over what is left of a longer line before, up to the width.
   const uint32_t columns = usableColumns(width);

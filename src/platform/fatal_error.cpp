@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/failure_advice.h"
+
 namespace vornel {
 
 void (*beforeFailureReport)() = nullptr;
@@ -40,12 +42,6 @@ const char* stepText(uint32_t location) {
   }
 }
 
-// The steps on a file of the current folder, whose sentence names the folder.
-bool stepOnAFile(uint32_t location) {
-  return location != locOptionText && location != locTimeLine && location != locSearch &&
-         location != locCount;
-}
-
 const char* errorText(uint16_t code) {
   switch (code) {
     case dos::fileNotFound:
@@ -77,46 +73,23 @@ const char* errorText(uint16_t code) {
   }
 }
 
-// The steps on standard output, whose advice speaks of it rather than of a file.
-bool stepOnStandardOutput(uint32_t location) {
-  return location == locOptionText || location == locTimeLine;
-}
-
-// The steps on vornel.in; the other steps on a file are on vornel.out.
-bool stepOnInput(uint32_t location) {
-  return location == locOpenInput || location == locReadInput || location == locCloseInput;
-}
-
-// What to do about an error at a step.
-const char* adviceText(uint16_t code, uint32_t location) {
-  switch (code) {
-    case dos::fileNotFound:
-    case dos::pathNotFound:
-      return "check that the folder still exists and that no link on the way is broken";
-    case dos::tooManyOpenFiles:
-      return "close some files or raise the limit (ulimit -n)";
-    case dos::accessDenied:
-      if (stepOnStandardOutput(location)) return "check that you may write where it goes";
-      return stepOnInput(location)
-                 ? "check that vornel.in is a file, not a folder, and that you may read it"
-                 : "check that vornel.out is no folder and that you may write it and its folder";
-    case dos::invalidHandle:
-      return stepOnStandardOutput(location) ? "run vornel with standard output open"
-                                            : "run vornel again: its file was closed under it";
-    case dos::notEnoughMemory:
-      return "free some memory and run vornel again";
-    case dos::invalidAccess:
-    case dos::diskReadError:
-      return "check the file and the disk it is on";
-    case dos::diskWriteError:
-      return stepOnStandardOutput(location)
-                 ? "check where standard output goes: a full disk, or a program reading it "
-                   "that ended early"
-                 : "free space on the disk or raise the file size limit (ulimit -f)";
-    case dos::stackOverflow:
-      return "raise the stack limit (ulimit -s)";
+// What a step is on, for the words of its advice.
+StepTarget stepTarget(uint32_t location) {
+  switch (location) {
+    case locOptionText:
+    case locTimeLine:
+      return StepTarget::standardOutput;
+    case locOpenInput:
+    case locReadInput:
+    case locCloseInput:
+      return StepTarget::input;
+    case locCreateOutput:
+    case locCountLine:
+    case locCloseOutput:
+    case locEmitter:
+      return StepTarget::output;
     default:
-      return nullptr;
+      return StepTarget::other;
   }
 }
 
@@ -145,23 +118,29 @@ void appendShown(char* out, uint32_t& length, const char* text, uint32_t size) {
 char folder[4096];
 char sentence[4 * sizeof folder + 512];
 
-uint32_t formatSentence(uint16_t code, uint32_t location) {
+uint32_t formatSentence(uint16_t code, uint32_t location, ErrorCause cause) {
   uint32_t n = 0;
   append(sentence, n, "vornel: ");
   if (detail.sentence != nullptr) {
     append(sentence, n, detail.sentence);
   } else {
     append(sentence, n, stepText(location));
-    const uint32_t folderLength = stepOnAFile(location) && code != dos::stackOverflow
-                                      ? platform.currentFolder(folder, sizeof folder)
-                                      : 0;
+    // A step on a file of the current folder names the folder.
+    const StepTarget target = stepTarget(location);
+    const bool onAFile = target == StepTarget::input || target == StepTarget::output;
+    const uint32_t folderLength =
+        onAFile && code != dos::stackOverflow ? platform.currentFolder(folder, sizeof folder) : 0;
     if (folderLength > 0) {
       append(sentence, n, " in ");
       appendShown(sentence, n, folder, folderLength);
     }
     append(sentence, n, ": ");
     append(sentence, n, errorText(code));
-    const char* advice = detail.advice != nullptr ? detail.advice : adviceText(code, location);
+    // A known cause comes first: the caller knows the step, only the system why it failed.
+    const char* advice =
+        cause != ErrorCause::unknown ? failureAdvice(code, cause, target) : nullptr;
+    if (advice == nullptr) advice = detail.advice;
+    if (advice == nullptr) advice = failureAdvice(code, ErrorCause::unknown, target);
     if (advice != nullptr) {
       append(sentence, n, "; ");
       append(sentence, n, advice);
@@ -204,13 +183,15 @@ uint32_t formatErrorReport(char* out, uint16_t code, uint32_t location) {
 }
 
 void fatalError(uint16_t code, uint32_t location) {
+  // Taken first: the writes below may fail and note causes of their own.
+  const ErrorCause cause = errorCause(code);
   if (beforeFailureReport != nullptr) beforeFailureReport();
   // What is still buffered for the file is not written: the file holds what had reached it.
   char report[48];
   uint32_t length = formatErrorReport(report, code, location);
   // A failing console is not reported again: the diagnostic and the status still tell.
   (void)platform.writeConsole(report, length);
-  platform.writeDiagnostic(sentence, formatSentence(code, location));
+  platform.writeDiagnostic(sentence, formatSentence(code, location, cause));
   platform.endProcess(code % 256);
   std::_Exit(code % 256);  // an end-of-process service that returned
 }

@@ -2,10 +2,12 @@
 #include <windows.h>
 
 #include "platform/dos_errors.h"
+#include "platform/error_cause.h"
 
 namespace vornel {
+namespace {
 
-DosError dosErrorFromWin32(uint32_t win32Error, IoKind kind) {
+DosError numberFromWin32(uint32_t win32Error, IoKind kind) {
   switch (win32Error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
@@ -24,6 +26,42 @@ DosError dosErrorFromWin32(uint32_t win32Error, IoKind kind) {
       break;
   }
   return generalError(kind);
+}
+
+// The current folder deleted under the program (where the system lets it be).
+bool currentFolderGone() {
+  return GetFileAttributesW(L".") == INVALID_FILE_ATTRIBUTES &&
+         (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND);
+}
+
+ErrorCause causeFromWin32(uint32_t win32Error) {
+  switch (win32Error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return currentFolderGone() ? ErrorCause::folderGone : ErrorCause::unknown;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return ErrorCause::fileInUse;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:  // the pipe is being closed
+    case ERROR_PIPE_NOT_CONNECTED:
+      return ErrorCause::readerEnded;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ErrorCause::diskFull;
+    case ERROR_FILE_TOO_LARGE:
+      return ErrorCause::fileSizeLimit;
+    default:
+      return ErrorCause::unknown;
+  }
+}
+
+}  // namespace
+
+DosError dosErrorFromWin32(uint32_t win32Error, IoKind kind) {
+  const DosError error = numberFromWin32(win32Error, kind);
+  noteErrorCause(error, causeFromWin32(win32Error));
+  return error;
 }
 
 }  // namespace vornel

@@ -71,8 +71,29 @@ DosError writeConsoleWin32(const char* data, uint32_t size) {
   return writeAllWin32(GetStdHandle(STD_OUTPUT_HANDLE), data, size);
 }
 
+// The diagnostics are UTF-8. A console is handed them as UTF-16, which it shows whatever its
+// code page; a file or a pipe gets the bytes as they are.
 void writeDiagnosticWin32(const char* data, uint32_t size) {
-  (void)writeAllWin32(GetStdHandle(STD_ERROR_HANDLE), data, size);
+  const HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  if (!GetConsoleMode(handle, &mode)) {
+    (void)writeAllWin32(handle, data, size);
+    return;
+  }
+  // In pieces that end where a character does; static, as the failure report may run with
+  // little stack left.
+  static wchar_t wide[1024];
+  while (size > 0) {
+    uint32_t piece = size < 1024 ? size : 1024;
+    while (piece < size && piece > 0 && (static_cast<unsigned char>(data[piece]) & 0xC0) == 0x80)
+      --piece;
+    const int length = MultiByteToWideChar(CP_UTF8, 0, data, static_cast<int>(piece), wide, 1024);
+    DWORD written = 0;
+    if (length <= 0 || !WriteConsoleW(handle, wide, static_cast<DWORD>(length), &written, nullptr))
+      return;
+    data += piece;
+    size -= piece;
+  }
 }
 
 bool diagnosticIsTerminalWin32() {
@@ -104,9 +125,14 @@ uint32_t diagnosticWidthWin32() {
   return static_cast<uint32_t>(info.srWindow.Right - info.srWindow.Left + 1);
 }
 
+// Read in UTF-16 and given as UTF-8, so that a name outside the code page is shown as it is.
 uint32_t currentFolderWin32(char* out, uint32_t size) {
-  const DWORD length = GetCurrentDirectoryA(size, out);
-  return length < size ? length : 0;  // 0 or the room it would need: unknown
+  static wchar_t wide[MAX_PATH * 8];
+  const DWORD length = GetCurrentDirectoryW(MAX_PATH * 8, wide);
+  if (length == 0 || length >= MAX_PATH * 8) return 0;  // the room it would need: unknown
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(length), out,
+                                        static_cast<int>(size), nullptr, nullptr);
+  return bytes > 0 ? static_cast<uint32_t>(bytes) : 0;
 }
 
 }  // namespace

@@ -15,7 +15,9 @@ CallCounts counts;
 
 bool failsNow(Op op) {
   int n = ++counts.calls[static_cast<int>(op)];
-  return planned.call != 0 && planned.op == op && planned.call == n;
+  const bool fails = planned.call != 0 && planned.op == op && planned.call == n;
+  if (fails) vornel::noteErrorCause(planned.error, planned.cause);
+  return fails;
 }
 
 vornel::DosError openRead(const char* name, vornel::FileHandle* handle) {

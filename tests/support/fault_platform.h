@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/error_cause.h"
 #include "platform/platform.h"
 
 namespace testing_support {
@@ -15,6 +16,7 @@ struct Fault {
   Op op;
   int call;  // 1-based
   vornel::DosError error;
+  vornel::ErrorCause cause = vornel::ErrorCause::unknown;  // noted as a mapping notes it
 };
 
 // Installs the wrapper (in the child). With `fault.call` 0 nothing fails: the run is only counted.

@@ -48,6 +48,11 @@ std::optional<std::string> ScratchFolder::read(const std::string& name) const {
   return text.str();
 }
 
+void makeSubfolder(const ScratchFolder& folder, const std::string& subfolder) {
+  const std::u8string name(subfolder.begin(), subfolder.end());
+  std::filesystem::create_directory(std::filesystem::path(folder.path()) / name);
+}
+
 std::string slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;

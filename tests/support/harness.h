@@ -50,6 +50,10 @@ RunResult runBinary(const ScratchFolder& folder, const std::string& shellPrefix 
                     const std::string& redirections = "", const std::string& arguments = "",
                     const std::string& launcher = "");
 
+// Runs the built binary with no arguments in the folder `subfolder` (a UTF-8 name, made first)
+// of `folder`.
+RunResult runBinaryIn(const ScratchFolder& folder, const std::string& subfolder);
+
 // Runs the built binary in `folder` until vornel.out holds its first line, then ends it: the
 // count line is written before the listing begins, so a large N need not run to its end.
 // Returns that line without its line end; empty when the program ended without one.
@@ -59,6 +63,9 @@ std::string runUntilCountLine(const ScratchFolder& folder);
 std::string firstLine(const ScratchFolder& folder);
 
 std::string slurp(const std::string& path);
+
+// Makes the folder `subfolder` (a UTF-8 name) in `folder`.
+void makeSubfolder(const ScratchFolder& folder, const std::string& subfolder);
 
 // `text` with each "{folder}" replaced by `folder`: the sentences name the run's folder.
 std::string inFolder(const std::string& text, const std::string& folder);

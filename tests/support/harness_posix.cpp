@@ -84,6 +84,11 @@ RunResult runBinary(const ScratchFolder& folder, const std::string& shellPrefix,
   return collect(folder, waitStatus, consolePath, errorPath);
 }
 
+RunResult runBinaryIn(const ScratchFolder& folder, const std::string& subfolder) {
+  makeSubfolder(folder, subfolder);
+  return runBinary(folder, "cd '" + subfolder + "';");
+}
+
 std::string runUntilCountLine(const ScratchFolder& folder) {
   pid_t child = fork();
   if (child == 0) {

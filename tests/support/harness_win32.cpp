@@ -17,20 +17,30 @@ HANDLE inheritableFile(const std::string& path) {
                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// Starts the program in `folder`; null when it could not be started.
-HANDLE startBinary(const ScratchFolder& folder, const std::string& arguments, HANDLE console,
+std::wstring wide(const std::string& text, UINT codePage) {
+  std::wstring result(text.size(), L'\0');
+  result.resize(static_cast<size_t>(
+      MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), result.data(),
+                          static_cast<int>(result.size()))));
+  return result;
+}
+
+// Starts the program in `folder` (the scratch folder's path, then perhaps a UTF-8 name below
+// it); null when it could not be started.
+HANDLE startBinary(const std::wstring& folder, const std::string& arguments, HANDLE console,
                    HANDLE errors) {
   std::string command = std::string("\"") + VORNEL_BINARY + "\"";
   if (!arguments.empty()) command += " " + arguments;
-  STARTUPINFOA startup{};
+  std::wstring commandLine = wide(command, CP_ACP);
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = nullptr;
   startup.hStdOutput = console;
   startup.hStdError = errors;
   PROCESS_INFORMATION started{};
-  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                      folder.path().c_str(), &startup, &started)) {
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                      folder.c_str(), &startup, &started)) {
     return nullptr;
   }
   CloseHandle(started.hThread);
@@ -43,22 +53,15 @@ void endBinary(HANDLE process) {
   WaitForSingleObject(process, INFINITE);
 }
 
-}  // namespace
-
-RunResult runBinary(const ScratchFolder& folder, const std::string& shellPrefix,
-                    const std::string& redirections, const std::string& arguments,
-                    const std::string& launcher) {
+RunResult runIn(const ScratchFolder& folder, const std::wstring& where,
+                const std::string& arguments) {
   RunResult result;
   result.folder = folder.path();
-  if (!shellPrefix.empty() || !redirections.empty() || !launcher.empty()) {
-    result.diagnostics = "no shell on Windows: prefixes, redirections and launchers are POSIX's";
-    return result;
-  }
   const std::string consolePath = folder.path() + ".console";
   const std::string errorPath = folder.path() + ".errors";
   const HANDLE console = inheritableFile(consolePath);
   const HANDLE errors = inheritableFile(errorPath);
-  const HANDLE process = startBinary(folder, arguments, console, errors);
+  const HANDLE process = startBinary(where, arguments, console, errors);
   const DWORD startError = process == nullptr ? GetLastError() : 0;
   CloseHandle(console);
   CloseHandle(errors);
@@ -80,9 +83,28 @@ RunResult runBinary(const ScratchFolder& folder, const std::string& shellPrefix,
   return result;
 }
 
+}  // namespace
+
+RunResult runBinary(const ScratchFolder& folder, const std::string& shellPrefix,
+                    const std::string& redirections, const std::string& arguments,
+                    const std::string& launcher) {
+  if (!shellPrefix.empty() || !redirections.empty() || !launcher.empty()) {
+    RunResult result;
+    result.folder = folder.path();
+    result.diagnostics = "no shell on Windows: prefixes, redirections and launchers are POSIX's";
+    return result;
+  }
+  return runIn(folder, wide(folder.path(), CP_ACP), arguments);
+}
+
+RunResult runBinaryIn(const ScratchFolder& folder, const std::string& subfolder) {
+  makeSubfolder(folder, subfolder);
+  return runIn(folder, wide(folder.path(), CP_ACP) + L"\\" + wide(subfolder, CP_UTF8), "");
+}
+
 std::string runUntilCountLine(const ScratchFolder& folder) {
   const HANDLE nowhere = inheritableFile("NUL");
-  const HANDLE process = startBinary(folder, "", nowhere, nowhere);
+  const HANDLE process = startBinary(wide(folder.path(), CP_ACP), "", nowhere, nowhere);
   CloseHandle(nowhere);
   if (process == nullptr) return std::string();
   // Looked at every millisecond or so for up to two minutes.

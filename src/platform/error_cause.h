@@ -1,0 +1,28 @@
+// Why a system call failed, where its DOS error number alone leaves the advice open: a write
+// error (101) may be a full disk, a file-size limit or a reader that ended. The error mappings
+// note the cause beside the number they give; the failure report asks for it.
+#pragma once
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace vornel {
+
+enum class ErrorCause : uint8_t {
+  unknown,        // none nearer than the error number
+  folderGone,     // the current folder has been deleted
+  readerEnded,    // the program reading the pipe or FIFO has closed it
+  noFreeEntries,  // the filesystem has no room for one more file (no free inodes)
+  fileSizeLimit,  // the file has reached the largest size allowed to it
+  diskFull,
+  quotaFull,
+  fileInUse,  // another program holds the file open without sharing it
+};
+
+// Noted by the mappings with each error number they give.
+void noteErrorCause(DosError error, ErrorCause cause);
+
+// The cause noted with the last error number given, when that number is `error`.
+ErrorCause errorCause(DosError error);
+
+}  // namespace vornel
