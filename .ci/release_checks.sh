@@ -65,7 +65,8 @@ $expected"
 echo "$listed"
 unzip -q "$zip" -d "$work/zip"
 for text in README.txt LICENSE.txt USAGE.txt; do
-  if grep -q $'[^\r]$' "$work/zip/$top_folder/$text"; then fail "$text has a line not ended by CR LF"; fi
+  f=$work/zip/$top_folder/$text
+  [ "$(grep -c $'\r$' "$f")" = "$(wc -l < "$f")" ] || fail "$text has a line not ended by CR LF"
 done
 grep -q '^## For developers' "$work/zip/$top_folder/README.txt" && fail "README.txt holds the developers' part"
 check_n7 env WINEPREFIX="$top/build/windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= \
@@ -84,4 +85,8 @@ tail -n 3 "$work/first.txt"
 [ "$(sha256sum < "$work/source/vornel-$version/scratch/vornel.out" | cut -d' ' -f1)" = "$(readme_sum 6)" ] ||
   fail "the archive's program on N = 6: not the README's checksum"
 echo "N = 6 from the archive's build: the README's checksum"
+# Its install as the README makes it, into a new prefix: the program there runs.
+cmake --install "$work/source/vornel-$version/build" --prefix "$work/prefix" > /dev/null
+(cd "$work/prefix" && find . -type f | sort)
+[ "$("$work/prefix/bin/vornel" --version)" = "vornel $version" ] || fail "the installed program's --version"
 say "release checks passed"
