@@ -52,6 +52,8 @@ echo "--version: $("$work/deb/usr/bin/vornel" --version)"
 check_n7 "$work/deb/usr/bin/vornel"
 
 say "the Windows zip (cpack --preset windows), its vornel.exe under wine"
+# The build again first: the zip's texts are made anew where the README has changed.
+cmake --build --preset windows > /dev/null
 cpack --preset windows > /dev/null
 zip=build/windows/vornel-$version-win64.zip
 [ -f "$zip" ] || fail "no $zip"
