@@ -47,6 +47,8 @@ for tag in $(sed -n 's/^I: vornel: \([a-z0-9-]*\).*/\1/p' "$lintian_out" | sort 
   grep -q "\`$tag\`" README.md || fail "lintian's $tag is not named in the README's packaging notes"
 done
 dpkg-deb -x "$deb" "$work/deb"
+gzip -dc "$work/deb/usr/share/man/man1/vornel.1.gz" | grep -qxF '.IR \%/usr/share/doc/vornel ,' ||
+  fail "the package's page does not name /usr/share/doc/vornel"
 [ "$("$work/deb/usr/bin/vornel" --version)" = "vornel $version" ] || fail "the package's --version"
 echo "--version: $("$work/deb/usr/bin/vornel" --version)"
 check_n7 "$work/deb/usr/bin/vornel"
