@@ -1,17 +1,25 @@
-# The Debian package: `cpack -G DEB` in the build folder. It holds what the install rules put
-# under usr/.
-set(VORNEL_PACKAGE_MAINTAINER "the vornel developers <vornel@invalid>"
-    CACHE STRING "Maintainer field of the Debian package")
-
+# The packages, made by cpack from what the install rules put in place: on Windows the zip
+# (`cpack -G ZIP` in the Windows build), elsewhere the Debian package (the `package` preset).
 set(CPACK_PACKAGE_NAME vornel)
 set(CPACK_PACKAGE_VENDOR "the vornel developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "list every triangulation of a convex polygon")
-set(CPACK_PACKAGE_CONTACT ${VORNEL_PACKAGE_MAINTAINER})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)
 
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME vornel-${PROJECT_VERSION}-win64)
+  include(CPack)
+  return()
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_CONTACT ${VORNEL_PACKAGE_MAINTAINER})
+# Installed with the prefix /usr whatever the build's own, so that the manual page names the
+# folder the package's documentation is in.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VORNEL_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
@@ -21,10 +29,9 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "vornel reads the vertex count N (3 to 18) from vornel.in in the current folder
 and writes vornel.out there: the number of triangulations, then one line per
 triangulation naming its diagonals. It prints the seconds the run took.")
-# A dynamically linked program (VORNEL_STATIC off) gets its library dependencies from
-# dpkg-shlibdeps; a static one has none.
+# A dynamically linked program (VORNEL_STATIC off, as the package preset builds) gets its
+# library dependencies from dpkg-shlibdeps.
 if(NOT VORNEL_STATIC)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
-
 include(CPack)

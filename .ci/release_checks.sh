@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The release files, each made as the README says and checked as a user meets it: the Debian
+# package (lintian, its program run), the Windows zip (its files, its program under wine) and the
+# source archive (built from itself). Run from the top after the release and windows presets,
+# whose builds it takes the Linux program and the Windows build from.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+top=$PWD
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+say() { printf '== %s\n' "$*"; }
+fail() { printf 'release check failed: %s\n' "$*" >&2; exit 1; }
+
+version=$(sed -n 's/^project(vornel VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+linux=$top/build/release/vornel
+[ -x "$linux" ] || fail "no $linux: run the release preset first"
+# The README's row for N, "| N | bytes | `sum` |": its SHA-256.
+readme_sum() { sed -n "s/^| $1 | [0-9]* | \`\\([0-9a-f]*\\)\` |\$/\\1/p" README.md; }
+# Runs "$@" in a new folder on N = 7 and checks vornel.out against the Linux program's bytes and
+# the README's checksum.
+check_n7() {
+  local folder=$work/run$RANDOM
+  mkdir "$folder" "$folder.linux"
+  echo 7 > "$folder/vornel.in"
+  echo 7 > "$folder.linux/vornel.in"
+  (cd "$folder" && "$@" > time.txt) || fail "$* on N = 7 exited with $?"
+  (cd "$folder.linux" && "$linux" > /dev/null)
+  cmp "$folder/vornel.out" "$folder.linux/vornel.out" || fail "$* on N = 7: not the Linux program's bytes"
+  [ "$(sha256sum < "$folder/vornel.out" | cut -d' ' -f1)" = "$(readme_sum 7)" ] ||
+    fail "$* on N = 7: not the README's checksum"
+  echo "N = 7: $(head -c 20 "$folder/vornel.out" | head -1 | tr -d '\r') ... $(wc -c < "$folder/vornel.out") bytes, as the Linux program and the README's checksum"
+}
+
+say "the Debian package (preset package), under lintian"
+cmake --preset package -D "VORNEL_PACKAGE_MAINTAINER=vornel CI <ci@vornel.example.org>" > /dev/null
+cmake --build --preset package > /dev/null
+cpack --preset package > /dev/null
+deb=build/package/vornel_${version}_amd64.deb
+[ -f "$deb" ] || fail "no $deb"
+dpkg-deb --info "$deb" | sed -n 's/^ \(Package\|Version\|Depends\|Maintainer\):/  &/p'
+lintian_out=$work/lintian.txt
+lintian --display-info --fail-on error,warning "$deb" > "$lintian_out" 2>&1 ||
+  { cat "$lintian_out"; fail "lintian: an error or a warning"; }
+cat "$lintian_out"
+# Every informational tag is named, with its reason, in the README's packaging notes.
+for tag in $(sed -n 's/^I: vornel: \([a-z0-9-]*\).*/\1/p' "$lintian_out" | sort -u); do
+  grep -q "\`$tag\`" README.md || fail "lintian's $tag is not named in the README's packaging notes"
+done
+dpkg-deb -x "$deb" "$work/deb"
+gzip -dc "$work/deb/usr/share/man/man1/vornel.1.gz" | grep -qxF '.IR \%/usr/share/doc/vornel ,' ||
+  fail "the package's page does not name /usr/share/doc/vornel"
+[ "$("$work/deb/usr/bin/vornel" --version)" = "vornel $version" ] || fail "the package's --version"
+echo "--version: $("$work/deb/usr/bin/vornel" --version)"
+check_n7 "$work/deb/usr/bin/vornel"
+
+say "the Windows zip (cpack --preset windows), its vornel.exe under wine"
+# The build again first: the zip's texts are made anew where the README has changed.
+cmake --build --preset windows > /dev/null
+cpack --preset windows > /dev/null
+zip=build/windows/vornel-$version-win64.zip
+[ -f "$zip" ] || fail "no $zip"
+top_folder=vornel-$version-win64
+expected=$(printf '%s\n' "$top_folder/LICENSE.txt" "$top_folder/README.txt" "$top_folder/USAGE.txt" "$top_folder/vornel.exe")
+listed=$(unzip -Z1 "$zip" | grep -v '/$' | sort)
+[ "$listed" = "$expected" ] || fail "the zip holds
+$listed
+not
+$expected"
+echo "$listed"
+unzip -q "$zip" -d "$work/zip"
+for text in README.txt LICENSE.txt USAGE.txt; do
+  f=$work/zip/$top_folder/$text
+  [ "$(grep -c $'\r$' "$f")" = "$(wc -l < "$f")" ] || fail "$text has a line not ended by CR LF"
+done
+grep -q '^## For developers' "$work/zip/$top_folder/README.txt" && fail "README.txt holds the developers' part"
+check_n7 env WINEPREFIX="$top/build/windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= \
+  wine "$work/zip/$top_folder/vornel.exe"
+
+say "the source archive (target source_archive), built from itself"
+cmake --build build/release --target source_archive > /dev/null
+archive=build/release/vornel-$version.tar.gz
+mkdir "$work/source"
+tar -xzf "$archive" -C "$work/source"
+first=$(sed -n 's/^    \(cmake -S \. -B build .*\)$/\1/p' README.md)
+[ -n "$first" ] || fail "no first command (cmake -S . -B build ...) in the README"
+echo "$first"
+(cd "$work/source/vornel-$version" && eval "$first") > "$work/first.txt" || fail "the README's first command in the unpacked archive"
+tail -n 3 "$work/first.txt"
+[ "$(sha256sum < "$work/source/vornel-$version/scratch/vornel.out" | cut -d' ' -f1)" = "$(readme_sum 6)" ] ||
+  fail "the archive's program on N = 6: not the README's checksum"
+echo "N = 6 from the archive's build: the README's checksum"
+# Its install as the README makes it, into a new prefix: the program there runs.
+cmake --install "$work/source/vornel-$version/build" --prefix "$work/prefix" > /dev/null
+(cd "$work/prefix" && find . -type f | sort)
+[ "$("$work/prefix/bin/vornel" --version)" = "vornel $version" ] || fail "the installed program's --version"
+say "release checks passed"

@@ -1,0 +1,40 @@
+# What an install puts where. Elsewhere than on Windows the usual tree, the same for a prefix
+# (`cmake --install build --prefix P`) and for the Debian package; on Windows one flat folder,
+# the zip's.
+include(GNUInstallDirs)
+
+if(WIN32)
+  # Windows users read plain text with CR LF line ends: the user's part of the README, the
+  # licence and how to run the program there.
+  include(cmake/windows_texts.cmake)
+  install(TARGETS vornel RUNTIME DESTINATION .)
+  install(FILES ${VORNEL_WINDOWS_TEXTS} DESTINATION .)
+  return()
+endif()
+
+find_program(VORNEL_GZIP gzip REQUIRED)
+include(cmake/debian_texts.cmake)
+
+install(TARGETS vornel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (the package's) also drops the compilers' notes, as Debian's own strip does.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/vornel\")
+  endif()")
+# The page names the documentation folder of the prefix installed into, known only when the
+# install runs; it is gzipped as Debian wants its pages.
+install(CODE "
+  set(VORNEL_PAGE_SOURCE \"${PROJECT_SOURCE_DIR}/docs/vornel.1.in\")
+  set(VORNEL_PAGE \"${CMAKE_BINARY_DIR}/install/vornel.1\")
+  set(VORNEL_DOCDIR \"${CMAKE_INSTALL_DOCDIR}\")
+  set(VORNEL_GZIP \"${VORNEL_GZIP}\")
+  set(PROJECT_VERSION \"${PROJECT_VERSION}\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/install_page.cmake\")")
+install(FILES ${CMAKE_BINARY_DIR}/install/vornel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The licence as Debian's copyright file, the changelog as Debian's; both serve a prefix as well.
+install(FILES README.md ${VORNEL_DEBIAN_COPYRIGHT} ${VORNEL_DEBIAN_CHANGELOG}
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The README links to these.
+install(FILES docs/hexagon.svg docs/design.md docs/performance.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)

@@ -1,0 +1,43 @@
+# The documentation's promises about the tree (cmake -DSOURCE=top -P check_docs.cmake): every
+# local link and image of README.md and docs/*.md names a file that is there, and the README's
+# command that builds and runs every test is the one CI runs (a line of .ci/run).
+cmake_minimum_required(VERSION 3.25)
+file(GLOB pages ${SOURCE}/docs/*.md)
+list(PREPEND pages ${SOURCE}/README.md)
+set(failures "")
+foreach(page IN LISTS pages)
+  file(READ ${page} text)
+  get_filename_component(folder ${page} DIRECTORY)
+  # Square brackets would group a CMake list's items: a link's "](" is marked, the rest go.
+  string(REPLACE "](" "@link@(" text "${text}")
+  string(REPLACE "[" "" text "${text}")
+  string(REPLACE "]" "" text "${text}")
+  string(REGEX MATCHALL "@link@\\([^)]*\\)" links "${text}")
+  foreach(link IN LISTS links)
+    string(REGEX REPLACE "^@link@\\(([^ )]*).*$" "\\1" target "${link}")
+    # Addresses on the web and places in the same page are not files of the tree.
+    if(target MATCHES "^[a-z]+:" OR target MATCHES "^#")
+      continue()
+    endif()
+    string(REGEX REPLACE "#.*$" "" target "${target}")
+    if(target STREQUAL "" OR NOT EXISTS ${folder}/${target})
+      string(APPEND failures "${page}: the link to ${target} names no file\n")
+    endif()
+  endforeach()
+endforeach()
+
+file(STRINGS ${SOURCE}/README.md readme REGEX "^    cmake --workflow --preset release")
+list(LENGTH readme commands)
+if(NOT commands EQUAL 1)
+  string(APPEND failures "README.md: ${commands} commands begin with the release workflow, not 1\n")
+else()
+  string(SUBSTRING "${readme}" 4 -1 command)
+  file(STRINGS ${SOURCE}/.ci/run ci)
+  if(NOT command IN_LIST ci)
+    string(APPEND failures "README.md's test command is no line of .ci/run: ${command}\n")
+  endif()
+endif()
+
+if(failures)
+  message(FATAL_ERROR "${failures}")
+endif()

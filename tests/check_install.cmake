@@ -1,0 +1,44 @@
+# An install into a new prefix, as a user makes it (cmake -DBUILD=folder -DPREFIX=folder
+# -DEXPECTED=list -P check_install.cmake): exactly the files listed, and where the manual page
+# is among them (PAGE, its DOCDIR and GZIP, GROFF given), one that groff renders with no warning
+# and whose SEE ALSO names the documentation folder of that prefix.
+cmake_minimum_required(VERSION 3.25)
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
+                RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cmake --install ${BUILD} --prefix ${PREFIX} failed: ${status}")
+endif()
+
+file(GLOB_RECURSE installed RELATIVE ${PREFIX} LIST_DIRECTORIES false ${PREFIX}/*)
+list(SORT installed)
+list(SORT EXPECTED)
+if(NOT installed STREQUAL EXPECTED)
+  string(REPLACE ";" "\n  " installed "${installed}")
+  string(REPLACE ";" "\n  " EXPECTED "${EXPECTED}")
+  message(FATAL_ERROR "installed:\n  ${installed}\nexpected:\n  ${EXPECTED}")
+endif()
+
+if(NOT PAGE)
+  return()
+endif()
+execute_process(COMMAND ${GZIP} -dc ${PREFIX}/${PAGE} OUTPUT_VARIABLE roff RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${PAGE} is no gzip file")
+endif()
+string(FIND "${roff}" "\n.SH SEE ALSO\n" see_also)
+string(FIND "${roff}" "\n.IR \\%${PREFIX}/${DOCDIR} ,\n" folder)
+if(see_also EQUAL -1 OR folder LESS see_also)
+  message(FATAL_ERROR "the page's SEE ALSO does not name ${PREFIX}/${DOCDIR}:\n${roff}")
+endif()
+if(NOT EXISTS ${PREFIX}/${DOCDIR}/README.md)
+  message(FATAL_ERROR "the folder the page names holds no README.md")
+endif()
+if(GROFF)
+  execute_process(COMMAND ${GZIP} -dc ${PREFIX}/${PAGE}
+                  COMMAND ${GROFF} -t -man -ww -z -Tutf8
+                  ERROR_VARIABLE warnings RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
+    message(FATAL_ERROR "groff on the installed page: ${status}\n${warnings}")
+  endif()
+endif()
