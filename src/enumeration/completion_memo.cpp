@@ -5,7 +5,7 @@ namespace {
 
 void mark(CompletionMemo& memo, uint32_t key, uint32_t value) {
   memo.at[key] = value;
-  memo.touched[memo.touchedCount++] = static_cast<uint16_t>(key);
+  memo.touched[memo.touchedCount++] = key;
 }
 
 }  // namespace
@@ -19,20 +19,21 @@ void resetMemo(SearchSide side, unsigned size) {
   memo.capturePlace = nullptr;
 }
 
-bool beginCapture(CompletionMemo& memo, uint32_t key, const char* place) {
-  if (memo.used + blockBudget > memoPoolSize) return false;  // full: walks go on unkept
+bool beginCapture(CompletionMemo& memo, uint32_t key, const char* place, uint32_t budget) {
+  if (memo.used + budget > memoPoolSize) return false;  // full: walks go on unkept
   memo.captureKey = key;
   memo.capturePlace = place;
   memo.captureStart = memo.used;
+  memo.captureLimit = memo.used + budget;
   memo.captureCount = 0;
-  memo.used += sizeof(uint16_t);  // the count, written at the end
+  memo.used += sizeof(uint32_t);  // the count, written at the end
   return true;
 }
 
 void endCapture(CompletionMemo& memo, uint32_t key) {
   if (memo.capturePlace == nullptr || memo.captureKey != key) return;  // given up
   memo.capturePlace = nullptr;
-  const uint16_t count = memo.captureCount;
+  const uint32_t count = memo.captureCount;
   std::memcpy(memo.pool + memo.captureStart, &count, sizeof count);
   mark(memo, key, firstBlock + memo.captureStart);
 }

@@ -7,12 +7,15 @@
 // Words:
 // - place: where in the track's line the walk from the chain begins to write (its `end`).
 // - suffix: a completion's line from the place on.
-// - block: a chain's suffixes in the walk's order, its count first: a 16-bit count, then for
+// - block: a chain's suffixes in the walk's order, its count first: a 32-bit count, then for
 //   each suffix its length (one byte), its text and a line end (not counted in the length).
 // - capture: the one walk whose completions are being kept as a block. While one is under way
 //   no other begins; a walk from a chain met again inside it writes its block, whose lines
-//   the capture keeps as any others. A capture whose block would pass blockBudget is given up
+//   the capture keeps as any others. A capture whose block would pass its budget is given up
 //   at once and its chain marked too large; the walks below it may then be kept.
+// - whole search: an inner search is run again, over the same list, for every outer completion
+//   of its apex pass, and its completions' texts after the prefix are the same each time: the
+//   first keeps them all as one block, if the pool has room for it, and the others write it.
 //
 // The hexagon 1 .. 6: the walk of vertex 1's open fan reaches the chain {3,6} with the taken set
 // {3} and again, after (2,6), from vertex 2's fan: the first time it walks the last
@@ -26,9 +29,10 @@
 
 namespace vornel {
 
-// A capture gives up past this many bytes of block: the chain's completions are too many to
-// keep.
+// A chain's capture gives up past this many bytes of block: its completions are too many to
+// keep. A whole search's may take all the pool has left.
 constexpr uint32_t blockBudget = 2048;
+constexpr uint32_t wholeSearchKey = memoChains;
 
 constexpr uint32_t chainUnseen = 0;
 constexpr uint32_t chainTooLarge = 1;
@@ -43,12 +47,23 @@ inline uint32_t memoKey(const CompletionMemo& memo, uint32_t chain) {
   return (chain ^ memo.top) >> 1;
 }
 
+// The most bytes a whole search over a closed list of m vertices keeps: one suffix of its m - 3
+// chords (each at most chordTextRoom characters) with its length and line end for each of its
+// triangulations, the Catalan number C(m - 2), and the count.
+constexpr uint64_t wholeSearchBytes(unsigned m) {
+  uint64_t triangulations = 1;  // C(0); C(k + 1) = C(k) * 2(2k + 1) / (k + 2)
+  for (unsigned k = 0; k + 2 < m; ++k) triangulations = triangulations * 2 * (2 * k + 1) / (k + 2);
+  return sizeof(uint32_t) + triangulations * ((m - 3) * chordTextRoom + 3);
+}
+static_assert(wholeSearchBytes(6) == 4 + 14 * 27, "the hexagon: 14 triangulations of 3 chords");
+
 // Forgets every chain: the side has a new candidate list, whose polygon has `size` positions.
 void resetMemo(SearchSide side, unsigned size);
 
-// Starts keeping the completions of the walk from the chain `key` at `place`, if the pool has
-// room for another block; true when it does.
-bool beginCapture(CompletionMemo& memo, uint32_t key, const char* place);
+// Starts keeping the completions of the walk from the chain `key` (or of the whole search) at
+// `place`, in a block of at most `budget` bytes, if the pool has room for one; true when it
+// does.
+bool beginCapture(CompletionMemo& memo, uint32_t key, const char* place, uint32_t budget);
 
 // Ends the capture of the chain `key`, if it is still under way: its block is kept.
 void endCapture(CompletionMemo& memo, uint32_t key);
@@ -60,13 +75,14 @@ void abandonCapture(CompletionMemo& memo);
 inline void keepSuffix(CompletionMemo& memo, const char* end) {
   if (memo.capturePlace == nullptr) return;
   const auto length = static_cast<uint32_t>(end - memo.capturePlace);
-  if (memo.used + 1 + length + 2 > memo.captureStart + blockBudget) {
+  if (memo.used + 1 + length + 2 > memo.captureLimit) {
     abandonCapture(memo);
     return;
   }
   char* const at = memo.pool + memo.used;
   at[0] = static_cast<char>(length);
-  std::memcpy(at + 1, memo.capturePlace, length);
+  // A fixed-size copy: the pool and the track's line both have lineCopyRoom bytes of room.
+  std::memcpy(at + 1, memo.capturePlace, lineCopyRoom);
   at[1 + length] = '\r';
   at[2 + length] = '\n';
   memo.used += 1 + length + 2;

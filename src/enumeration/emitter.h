@@ -23,17 +23,6 @@ inline void writeListingLine(const char* text, uint32_t length) {
   if (outputListingLine(state.outputFile, text, length)) flushListing();
 }
 
-// One listing line of two pieces, `head` and `tail` (its line end included); the room of
-// outputListingLineOfTwo.
-template <uint32_t headRoom>
-inline void writeListingLineOfTwo(const char* head, uint32_t headLength, const char* tail,
-                                  uint32_t tailLength) {
-  ++state.linesWritten;
-  if (outputListingLineOfTwo<headRoom>(state.outputFile, head, headLength, tail, tailLength)) {
-    flushListing();
-  }
-}
-
 // An outer completion of an apex pass: extends the prefix and runs the inner search over the
 // polygon right of the apex. Kept out of line, so that the inner walk, which it starts, has the
 // line writing of its completions inline.

@@ -86,7 +86,8 @@ struct BuiltCandidates {
 };
 
 // What the walk keeps of the completions it has met (completion_memo.h), per side: for each
-// chain, by its key, whether it is unseen, too large to keep, or where its block begins.
+// chain, by its key, and for a whole search, whether it is unseen, too large to keep, or where
+// its block begins.
 constexpr uint32_t memoChains = 1u << (maxListVertices - 1);  // keys: corners below the top
 constexpr uint32_t memoPoolSize = 1u << 20;
 
@@ -97,9 +98,10 @@ struct CompletionMemo {
   uint32_t captureKey;
   const char* capturePlace;  // null when no capture keeps suffixes
   uint32_t captureStart;
-  uint16_t captureCount;
-  uint32_t at[memoChains];
-  uint16_t touched[memoChains];            // the keys set since the last reset
+  uint32_t captureLimit;  // the pool's offset a capture's block may not pass
+  uint32_t captureCount;
+  uint32_t at[memoChains + 1];             // the last: the whole search
+  uint32_t touched[memoChains + 1];        // the keys set since the last reset
   char pool[memoPoolSize + lineCopyRoom];  // a fixed-size copy may read this far past a block
 };
 

@@ -197,21 +197,42 @@ template <SearchSide side, bool lines>
   }
 }
 
+// A line is at most shortLine characters, so a head's copy is at most that; a suffix with its
+// line end fits the tail's room.
+static_assert((maxVertexCount - 2) * chordTextRoom <= shortLine);
+static_assert((maxListVertices - 3) * chordTextRoom + 2 <= tailRoom);
+
 // Writes `count` lines of the block from `suffix` on, each the head, `headLength` characters of
 // `line`, then a suffix with its line end. The head is read once, in pieces held across the
 // lines (its `size` bytes, at least headLength): the lines' writes could reach `line` as far as
 // the compiler knows, so it would read it again for each.
 template <unsigned size>
 [[gnu::always_inline]] inline void writeBlockLines(const char* line, uint32_t headLength,
-                                                   const char* suffix, unsigned count) {
+                                                   const char* suffix, uint32_t count) {
   HeadPieces<size> head;
   std::memcpy(&head, line, size);
+  // The output file's place, its limit and the lines written, held here across the lines: the
+  // lines' writes could reach the file's record as far as the compiler knows.
+  OutputFile& file = state.outputFile;
+  char* next = file.next;
+  const char* const limit = file.limit;
+  uint32_t lines = 0;
   for (; count > 0; --count) {
     const unsigned length = static_cast<uint8_t>(*suffix);
-    writeListingLineOfTwo<size>(reinterpret_cast<const char*>(&head), headLength, suffix + 1,
-                                length + 2);
+    next = outputPutLineOfTwo<size>(next, reinterpret_cast<const char*>(&head), headLength,
+                                    suffix + 1, length + 2);
+    ++lines;
     suffix += 1 + length + 2;
+    if (next > limit) {
+      file.next = next;
+      state.linesWritten += lines;
+      lines = 0;
+      flushListing();
+      next = file.next;
+    }
   }
+  file.next = next;
+  state.linesWritten += lines;
 }
 
 // The completions of a chain met before, from its block: each suffix at `end`, then its line.
@@ -220,7 +241,7 @@ template <unsigned size>
 // copy taken once for the whole block.
 template <SearchSide side>
 [[gnu::always_inline]] inline void writeBlock(const char* block, char* end) {
-  uint16_t count;
+  uint32_t count;
   std::memcpy(&count, block, sizeof count);
   const char* suffix = block + sizeof count;
   if (memoOf(side).capturePlace != nullptr) {
@@ -253,7 +274,8 @@ template <SearchSide side, bool lines>
       writeBlock<side>(memo.pool + (at - firstBlock), end);
       return;
     }
-    if (at == chainUnseen && memo.capturePlace == nullptr && beginCapture(memo, key, end)) {
+    if (at == chainUnseen && memo.capturePlace == nullptr &&
+        beginCapture(memo, key, end, blockBudget)) {
       triangulateChain<side, lines>(c, chain, end);
       endCapture(memo, key);
       return;
@@ -338,8 +360,32 @@ void runSearch(SearchSide side, uint8_t m, const VertexList& list, uint8_t openC
   // step, its limit below the first candidate: nothing completes.
   if (need > total) return;
   SearchTrack& track = trackOf(side);
-  std::memcpy(track.line, state.prefixLine.data, state.prefixLine.length);
+  // A fixed-size copy where it covers the prefix: the track's line has room for it.
+  if (state.prefixLine.length <= shortLine) {
+    std::memcpy(track.line, state.prefixLine.data, shortLine);
+  } else {
+    std::memcpy(track.line, state.prefixLine.data, state.prefixLine.length);
+  }
   track.length = state.prefixLine.length;
+  // An inner search that makes chords (every completion then passes `complete`) over the list
+  // of its last run writes that run's block, or keeps its own. Its list is closed.
+  CompletionMemo& memo = memoOf(SearchSide::Inner);
+  if (side == SearchSide::Inner && need >= 1) {
+    char* const place = track.line + track.length;
+    const uint32_t at = memo.at[wholeSearchKey];
+    if (at >= firstBlock) {
+      writeBlock<SearchSide::Inner>(memo.pool + (at - firstBlock), place);
+      return;
+    }
+    // Only one that fits is tried: one that would be given up costs a copy of what it kept.
+    const uint64_t bytes = wholeSearchBytes(m);
+    if (at == chainUnseen && memo.capturePlace == nullptr && bytes <= memoPoolSize - memo.used &&
+        beginCapture(memo, wholeSearchKey, place, static_cast<uint32_t>(bytes))) {
+      searchChords(side, 1, total, need, chords);
+      endCapture(memo, wholeSearchKey);
+      return;
+    }
+  }
   searchChords(side, 1, total, need, chords);
 }
 

@@ -73,24 +73,25 @@ inline bool outputListingLine(OutputFile& file, const char* text, uint32_t lengt
   return file.next > file.limit;
 }
 
-// The same for a line of two pieces: `headLength` characters of `head` (with headRoom bytes of
-// room, at most shortLine, and at most as long), then `tailLength` bytes of `tail`, its line end
-// included (with tailRoom bytes of room, and at most as long).
+// Puts a listing line of two pieces at `out`, where the buffer has outputLineRoom bytes of room
+// (`next`, when it is not past `limit`): `headLength` characters of `head` (with headRoom bytes
+// of room, at most shortLine, and at most as long), then `tailLength` bytes of `tail`, its line
+// end included (with tailRoom bytes of room, and at most as long). Returns the line's end: the
+// caller keeps the place and hands the buffer over as outputListingLine's callers do.
 constexpr uint32_t tailRoom = 128;
 static_assert(shortLine + tailRoom <= outputLineRoom, "both pieces' copies fit the line's room");
 
 template <uint32_t headRoom>
-inline bool outputListingLineOfTwo(OutputFile& file, const char* head, uint32_t headLength,
-                                   const char* tail, uint32_t tailLength) {
+inline char* outputPutLineOfTwo(char* out, const char* head, uint32_t headLength, const char* tail,
+                                uint32_t tailLength) {
   static_assert(headRoom <= shortLine);
-  std::memcpy(file.next, head, headRoom);
+  std::memcpy(out, head, headRoom);
   if (tailLength <= 64) {
-    std::memcpy(file.next + headLength, tail, 64);
+    std::memcpy(out + headLength, tail, 64);
   } else {
-    std::memcpy(file.next + headLength, tail, tailRoom);
+    std::memcpy(out + headLength, tail, tailRoom);
   }
-  file.next += headLength + tailLength;
-  return file.next > file.limit;
+  return out + headLength + tailLength;
 }
 
 }  // namespace vornel
