@@ -55,6 +55,12 @@ RunResult runBinary(const ScratchFolder& folder, const std::string& shellPrefix 
 // Returns that line without its line end; empty when the program ended without one.
 std::string runUntilCountLine(const ScratchFolder& folder);
 
+#ifndef _WIN32
+// POSIX only. Starts the built binary in `folder`, its standard output and error going nowhere,
+// and returns its process id without waiting for it.
+int startQuietBinary(const ScratchFolder& folder);
+#endif
+
 // vornel.out's first line without its line end; empty until the line end is there.
 std::string firstLine(const ScratchFolder& folder);
 

@@ -84,7 +84,7 @@ RunResult runBinary(const ScratchFolder& folder, const std::string& shellPrefix,
   return collect(folder, waitStatus, consolePath, errorPath);
 }
 
-std::string runUntilCountLine(const ScratchFolder& folder) {
+int startQuietBinary(const ScratchFolder& folder) {
   pid_t child = fork();
   if (child == 0) {
     const int quiet = open("/dev/null", O_WRONLY);
@@ -94,6 +94,11 @@ std::string runUntilCountLine(const ScratchFolder& folder) {
     execl(VORNEL_BINARY, VORNEL_BINARY, static_cast<char*>(nullptr));
     _exit(127);
   }
+  return child;
+}
+
+std::string runUntilCountLine(const ScratchFolder& folder) {
+  const pid_t child = startQuietBinary(folder);
   // Looked at every millisecond for up to two minutes.
   const timespec pause{0, 1000000};
   std::string line;
