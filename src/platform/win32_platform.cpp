@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstring>
 
 #include "platform/dos_errors.h"
 #include "platform/platform.h"
@@ -34,24 +35,49 @@ DosError openReadWin32(const char* name, FileHandle* handle) {
                   IoKind::open, handle);
 }
 
-// True when the file `name` exists and is the one standard output writes: the same volume and
-// the same file number.
+// The length and links of a file, which the handles of one file agree on.
+bool sameStandardInfo(HANDLE a, HANDLE b) {
+  FILE_STANDARD_INFO first;
+  FILE_STANDARD_INFO second;
+  return GetFileInformationByHandleEx(a, FileStandardInfo, &first, sizeof first) &&
+         GetFileInformationByHandleEx(b, FileStandardInfo, &second, sizeof second) &&
+         first.EndOfFile.QuadPart == second.EndOfFile.QuadPart &&
+         first.NumberOfLinks == second.NumberOfLinks;
+}
+
+// Whether two handles are of one file: the same volume and file number. FileIdInfo asks no
+// access of the handle (wine gives standard handles too little for the older call); a file
+// system without it is asked the older way. Wine tells no volume (0) for a handle it was given
+// by the shell: the file number then goes with the length and the links.
+bool sameFile(HANDLE a, HANDLE b) {
+  FILE_ID_INFO first;
+  FILE_ID_INFO second;
+  if (GetFileInformationByHandleEx(a, FileIdInfo, &first, sizeof first) &&
+      GetFileInformationByHandleEx(b, FileIdInfo, &second, sizeof second)) {
+    if (std::memcmp(&first.FileId, &second.FileId, sizeof first.FileId) != 0) return false;
+    if (first.VolumeSerialNumber == second.VolumeSerialNumber) return true;
+    return (first.VolumeSerialNumber == 0 || second.VolumeSerialNumber == 0) &&
+           sameStandardInfo(a, b);
+  }
+  BY_HANDLE_FILE_INFORMATION one;
+  BY_HANDLE_FILE_INFORMATION other;
+  return GetFileInformationByHandle(a, &one) && GetFileInformationByHandle(b, &other) &&
+         one.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
+         one.nFileIndexHigh == other.nFileIndexHigh && one.nFileIndexLow == other.nFileIndexLow;
+}
+
+// True when the file `name` exists and is the one standard output writes.
 bool isStandardOutput(const char* name) {
   const HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
-  BY_HANDLE_FILE_INFORMATION out;
   if (console == nullptr || console == INVALID_HANDLE_VALUE ||
-      GetFileType(console) != FILE_TYPE_DISK || !GetFileInformationByHandle(console, &out)) {
+      GetFileType(console) != FILE_TYPE_DISK) {
     return false;
   }
   const HANDLE file = CreateFileA(name, FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION info;
-  const bool same = GetFileInformationByHandle(file, &info) &&
-                    info.dwVolumeSerialNumber == out.dwVolumeSerialNumber &&
-                    info.nFileIndexHigh == out.nFileIndexHigh &&
-                    info.nFileIndexLow == out.nFileIndexLow;
+  const bool same = sameFile(file, console);
   CloseHandle(file);
   return same;
 }
