@@ -152,6 +152,10 @@ const SyscallCase cases[] = {
     {"look at vornel.out",
      "-P FOLDER/vornel.out -e trace=newfstatat,fstat -e inject=newfstatat,fstat:error=EIO", 12,
      "0001:0003", Kept::old},
+    // Standard output that cannot be looked at is taken for another file than vornel.out.
+    {"look at standard output",
+     "-P FOLDER.console -e trace=newfstatat,fstat -e inject=newfstatat,fstat:error=EIO", 0, nullptr,
+     Kept::everything},
     // Refused, and F_GETLK then finds no holder: the sentence names none.
     {"lock held by another",
      "-P FOLDER/vornel.out -e trace=fcntl -e inject=fcntl:error=EAGAIN:when=1", 5, "0001:0003",

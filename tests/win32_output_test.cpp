@@ -1,5 +1,5 @@
-// vornel.out is one run's on Windows: while another handle writes it, a run is refused with 5
-// and leaves it as it was.
+// vornel.out is one run's on Windows: while another handle writes it, or standard output goes
+// into it, a run is refused with 5 and leaves it as it was.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -35,6 +35,32 @@ TEST(ExclusiveOutput, HeldFileRefusedAndUntouched) {
   auto after = runBinary(folder);
   EXPECT_EQ(after.status, 0);
   EXPECT_TRUE(after.output == referenceListing(9));
+}
+
+TEST(ExclusiveOutput, StandardOutputIntoVornelOut) {
+  // Refused before the listing: only the report, which goes to standard output, is in the file.
+  const std::string report = "Runtime error 005 at 0001:0003.\r\n";
+  const std::pair<const char*, std::string> cases[] = {{">vornel.out", report},
+                                                       {">>vornel.out", "old\r\n" + report}};
+  for (const auto& [redirection, output] : cases) {
+    SCOPED_TRACE(redirection);
+    ScratchFolder folder;
+    folder.write("vornel.in", "9");
+    folder.write("vornel.out", "old\r\n");
+    auto result = runBinary(folder, "", redirection);
+    EXPECT_EQ(result.status, 5);
+    EXPECT_EQ(result.diagnostics,
+              inFolder("vornel: cannot create vornel.out in {folder}: access denied; standard "
+                       "output goes into it too, where the time line would overwrite the count "
+                       "line: send standard output elsewhere\n",
+                       folder.path()));
+    EXPECT_EQ(result.output, output);
+  }
+  ScratchFolder folder;  // another file as standard output: the run as always
+  folder.write("vornel.in", "9");
+  auto result = runBinary(folder, "", ">other.txt");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(result.output == referenceListing(9));
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ RunResult runWithInput(const ScratchFolder& folder, const std::optional<std::str
 // Runs the built binary in `folder` under a time limit: `shellPrefix` (shell commands ending in
 // ";") runs just before it, `redirections` are applied after standard output and error, and
 // `arguments` (shell words) are its command line and `launcher` (strace and its options, say)
-// runs it. On Windows there is no shell: only `arguments` may be given.
+// runs it. On Windows there is no shell: only `arguments` may be given, and of the redirections
+// ">name" or ">>name", standard output into a file of the folder.
 RunResult runBinary(const ScratchFolder& folder, const std::string& shellPrefix = "",
                     const std::string& redirections = "", const std::string& arguments = "",
                     const std::string& launcher = "");

@@ -10,11 +10,12 @@
 namespace testing_support {
 namespace {
 
-// A file the child writes as its standard output or error.
-HANDLE inheritableFile(const std::string& path) {
+// A file the child writes as its standard output or error, emptied or appended to.
+HANDLE inheritableFile(const std::string& path, bool append = false) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return CreateFileA(path.c_str(), append ? FILE_APPEND_DATA : GENERIC_WRITE,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                     append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // Starts the program in `folder`; null when it could not be started.
@@ -50,13 +51,18 @@ RunResult runBinary(const ScratchFolder& folder, const std::string& shellPrefix,
                     const std::string& launcher) {
   RunResult result;
   result.folder = folder.path();
-  if (!shellPrefix.empty() || !redirections.empty() || !launcher.empty()) {
+  // Of the redirections only standard output into a file of the folder is done here, as a
+  // shell does it: ">name" empties the file, ">>name" appends to it.
+  const bool append = redirections.starts_with(">>");
+  const bool intoFile = append || redirections.starts_with(">");
+  if (!shellPrefix.empty() || (!redirections.empty() && !intoFile) || !launcher.empty()) {
     result.diagnostics = "no shell on Windows: prefixes, redirections and launchers are POSIX's";
     return result;
   }
-  const std::string consolePath = folder.path() + ".console";
+  const std::string consolePath =
+      intoFile ? folder.file(redirections.substr(append ? 2 : 1)) : folder.path() + ".console";
   const std::string errorPath = folder.path() + ".errors";
-  const HANDLE console = inheritableFile(consolePath);
+  const HANDLE console = inheritableFile(consolePath, append);
   const HANDLE errors = inheritableFile(errorPath);
   const HANDLE process = startBinary(folder, arguments, console, errors);
   const DWORD startError = process == nullptr ? GetLastError() : 0;
@@ -71,11 +77,11 @@ RunResult runBinary(const ScratchFolder& folder, const std::string& shellPrefix,
     endBinary(process);
     CloseHandle(process);
   }
-  result.console = slurp(consolePath);
+  if (!intoFile) result.console = slurp(consolePath);
   result.diagnostics = slurp(errorPath);
   if (process == nullptr) result.diagnostics = "not started: error " + std::to_string(startError);
   result.output = folder.read("vornel.out");
-  std::remove(consolePath.c_str());
+  if (!intoFile) std::remove(consolePath.c_str());
   std::remove(errorPath.c_str());
   return result;
 }
