@@ -1,6 +1,7 @@
 // Every input/output operation of a run, failed through the platform seam with each error it
 // can meet: the report, the exit status, the step's location and what vornel.out holds after.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@ namespace {
 
 using testing_support::CallCounts;
 using testing_support::Fault;
+using testing_support::inFolder;
 using testing_support::installFaults;
 using testing_support::Op;
 using testing_support::readCallCounts;
@@ -202,6 +204,86 @@ TEST(FaultInjectionOnce, TheCauseChoosesTheAdvice) {
     auto result = runWithInput(folder, input, [&] { installFaults(fault); });
     EXPECT_EQ(result.status, fault.error);
     EXPECT_EQ(result.diagnostics, testing_support::inFolder(c.sentence, folder.path()));
+  }
+}
+
+TEST(FaultInjectionOnce, RefusedOutputSaysWhy) {
+  // The create refused as the platform refuses it when another run holds vornel.out or standard
+  // output goes into it: 5, and a sentence that says which.
+  const std::string start = "vornel: cannot create vornel.out in {folder}: access denied; ";
+  const struct {
+    vornel::CreateRefusal refusal;
+    std::string advice;
+  } cases[] = {
+      {{vornel::Refusal::heldByAnotherRun, 4321},
+       "another run of vornel (process 4321) is writing it: wait until that run ends, or run "
+       "this one in another folder"},
+      {{vornel::Refusal::heldByAnotherRun, 0},
+       "another run of vornel or another program is writing it: wait until it ends, or run this "
+       "one in another folder"},
+      {{vornel::Refusal::isStandardOutput, 0},
+       "standard output goes into it too, where the time line would overwrite the count line: "
+       "send standard output elsewhere"},
+      {{vornel::Refusal::none, 0},
+       "check that vornel.out is no folder and that you may write it and its folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.advice);
+    ScratchFolder folder;
+    auto result = runWithInput(folder, "9", [&] {
+      installFaults(
+          {Op::createWrite, 1, vornel::dos::accessDenied, vornel::ErrorCause::unknown, c.refusal});
+    });
+    EXPECT_EQ(result.status, 5);
+    EXPECT_EQ(result.console, report(5, "0001:0003"));
+    EXPECT_EQ(result.diagnostics, inFolder(start + c.advice + "\n", folder.path()));
+    EXPECT_FALSE(result.output.has_value());
+  }
+}
+
+// The number of listing lines an interrupted run says vornel.out holds; -1 when it says none.
+long linesSaid(const std::string& diagnostics) {
+  const std::string start = "vornel: interrupted: vornel.out holds only the first ";
+  const std::string end = " of " + std::to_string(58786) + " lines\n";
+  if (diagnostics.rfind(start, 0) != 0 || !diagnostics.ends_with(end)) return -1;
+  return std::stol(diagnostics.substr(start.size()));
+}
+
+// The first `lines` lines of `text`, line ends included.
+std::string firstLines(const std::string& text, long lines) {
+  size_t end = 0;
+  for (long i = 0; i < lines; ++i) end = text.find("\r\n", end) + 2;
+  return text.substr(0, end);
+}
+
+TEST(FaultInjectionOnce, InterruptAtEachLook) {
+  // The run looks for an interrupt before the listing, after each buffer handed over and at the
+  // close. From each look on an interrupt is there: the run ends by its signal with the count
+  // line and exactly the lines it names in the file, what was still buffered dropped.
+  const int looks = cleanRun(listingN).calls[static_cast<int>(Op::pendingInterrupt)];
+  ASSERT_GE(looks, 4);
+  long before = -1;
+  for (int look : {1, 2, looks / 2, looks - 1, looks}) {
+    SCOPED_TRACE(look);
+    ScratchFolder folder;
+    auto result = runWithInput(folder, std::to_string(listingN), [&] {
+      installFaults({Op::pendingInterrupt, look, SIGTERM});
+    });
+    EXPECT_EQ(result.signal, SIGTERM);
+    EXPECT_EQ(result.console, "");
+    const long lines = linesSaid(result.diagnostics);
+    ASSERT_GE(lines, 0) << result.diagnostics;
+    EXPECT_TRUE(result.output == firstLines(referenceListing(listingN), lines + 1));
+    if (look == 1) {
+      EXPECT_EQ(lines, 0);
+    }
+    if (look == looks) {
+      EXPECT_EQ(lines, before);  // the close hands nothing over first
+    } else {
+      EXPECT_GT(lines, before);
+    }
+    EXPECT_LT(lines, 58786);
+    before = lines;
   }
 }
 

@@ -1,6 +1,7 @@
 // System calls of the built program failed from outside by strace's fault injection: fstat, the
-// writes to vornel.out, and a file-size limit at a buffer's boundary. Each case: its report, its
-// status and the exact bytes of vornel.out.
+// claim of vornel.out (its look, its lock, its cut to nothing), the writes to vornel.out, and a
+// file-size limit at a buffer's boundary. Each case: its report, its status and the exact bytes
+// of vornel.out.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -57,6 +58,7 @@ enum class Kept {
   everything,
   none,        // no vornel.out at all
   empty,       // created, nothing in it
+  old,         // the old vornel.out as it was
   writes,      // the first `count` plain writes
   allButLast,  // every write but the last part at the close
   limit,       // exactly the file-size limit
@@ -90,6 +92,33 @@ const SyscallCase cases[] = {
     {"fstat of vornel.in",
      "-P FOLDER/vornel.in -e trace=newfstatat,fstat -e inject=newfstatat,fstat:error=EIO", 12,
      "0001:0002", Kept::none},
+    // The claim of an existing vornel.out: its look (is it standard output?), the lock (F_SETLK,
+    // then F_GETLK for its holder), the cut to nothing. A failure leaves the old file as it was.
+    {"look at vornel.out",
+     "-P FOLDER/vornel.out -e trace=newfstatat,fstat -e inject=newfstatat,fstat:error=EIO", 12,
+     "0001:0003", Kept::old},
+    // Standard output that cannot be looked at is taken for another file than vornel.out.
+    {"look at standard output",
+     "-P FOLDER.console -e trace=newfstatat,fstat -e inject=newfstatat,fstat:error=EIO", 0, nullptr,
+     Kept::everything},
+    // Refused, and F_GETLK then finds no holder: the sentence names none.
+    {"lock held by another",
+     "-P FOLDER/vornel.out -e trace=fcntl -e inject=fcntl:error=EAGAIN:when=1", 5, "0001:0003",
+     Kept::old},
+    {"no locks on this file system",
+     "-P FOLDER/vornel.out -e trace=fcntl -e inject=fcntl:error=ENOLCK:when=1", 0, nullptr,
+     Kept::everything},
+    {"lock: another error", "-P FOLDER/vornel.out -e trace=fcntl -e inject=fcntl:error=EIO:when=1",
+     12, "0001:0003", Kept::old},
+    {"cut to nothing: disk error",
+     "-P FOLDER/vornel.out -e trace=ftruncate -e inject=ftruncate:error=EIO", 12, "0001:0003",
+     Kept::old},
+    {"cut to nothing: not permitted",
+     "-P FOLDER/vornel.out -e trace=ftruncate -e inject=ftruncate:error=EPERM", 5, "0001:0003",
+     Kept::old},
+    {"cut to nothing interrupted",
+     "-P FOLDER/vornel.out -e trace=ftruncate -e inject=ftruncate:error=EINTR:when=1", 0, nullptr,
+     Kept::everything},
     {"count line: disk full", OUTPUT_WRITES "-e inject=write:error=ENOSPC:when=1", 101, "0001:0005",
      Kept::empty},
     {"count line: disk error", OUTPUT_WRITES "-e inject=write:error=EIO:when=1", 101, "0001:0005",
@@ -114,6 +143,9 @@ const SyscallCase cases[] = {
      Kept::everything},
 };
 
+// What vornel.out holds before a run that strace's -P (which wants a file that exists) names it.
+const std::string oldOutput = "an old run's text\r\n";
+
 void expectKept(const RunResult& result, Kept kept, int count,
                 const std::vector<uint64_t>& writes) {
   const std::string& listing = referenceListing(listingN);
@@ -128,6 +160,10 @@ void expectKept(const RunResult& result, Kept kept, int count,
     case Kept::empty:
       size = 0;
       break;
+    case Kept::old:
+      ASSERT_TRUE(result.output.has_value());
+      EXPECT_EQ(*result.output, oldOutput);
+      return;
     case Kept::writes:
       for (int i = 0; i < count; ++i) size += writes[i];
       break;
@@ -171,9 +207,8 @@ TEST_F(SystemCallFaults, EveryCase) {
     SCOPED_TRACE(c.name);
     ScratchFolder folder;
     folder.write("vornel.in", std::to_string(listingN));
-    // strace's -P wants a file that exists.
     if (std::string(c.strace).find("vornel.out") != std::string::npos) {
-      folder.write("vornel.out", "");
+      folder.write("vornel.out", oldOutput);
     }
     const std::string launcher =
         "strace -f -qq -o /dev/null " + withLast(expand(c.strace, folder.path()), writes.size());

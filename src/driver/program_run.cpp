@@ -5,8 +5,10 @@
 #include "counting/count.h"
 #include "driver/apex_passes.h"
 #include "driver/input_sentences.h"
+#include "driver/interrupts.h"
 #include "driver/progress.h"
 #include "driver/read_number.h"
+#include "driver/refused_output.h"
 #include "enumeration/enum_state.h"
 #include "enumeration/text.h"
 #include "platform/fatal_error.h"
@@ -17,6 +19,13 @@ namespace {
 
 void check(DosError error, uint32_t location) {
   if (error != dos::ok) fatalError(error, location);
+}
+
+// After each buffer of the listing handed over: an interrupt ends the run there; else the
+// progress line.
+void afterHandOver(uint64_t linesWritten) {
+  lookForInterrupt(linesWritten);
+  progressUpdate(linesWritten);
 }
 
 }  // namespace
@@ -49,7 +58,9 @@ void runProgram() {
   const DosError opened = platform.openRead("vornel.in", &input);
   if (opened == dos::fileNotFound) explainMissingInput();
   check(opened, locOpenInput);
-  check(outputCreate(state.outputFile, "vornel.out"), locCreateOutput);
+  const DosError created = outputCreate(state.outputFile, "vornel.out");
+  if (created == dos::accessDenied) explainRefusedOutput();
+  check(created, locCreateOutput);
 
   int32_t value = 0;
   Token token{};
@@ -74,9 +85,11 @@ void runProgram() {
   outputExpect(state.outputFile, static_cast<uint64_t>(count) * (8u * (state.vertexCount - 2) + 2));
 
   progressStart(count);
-  state.onHandOver = progressUpdate;
+  startWatchingInterrupts(count);
+  state.onHandOver = afterHandOver;
   runApexPasses();
   progressEnd();
+  lookForInterruptAtClose();
 
   const auto elapsed = static_cast<int32_t>(platform.tickCount() - startTicks);
   char timeLine[32];

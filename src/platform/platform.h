@@ -32,7 +32,9 @@ using FileHandle = int;
 struct PlatformOps {
   // Opens an existing file for reading; a folder is refused with access denied.
   DosError (*openRead)(const char* name, FileHandle* handle);
-  // Creates a file for writing, emptying it if it exists.
+  // Creates a file for writing, emptying it if it exists. A regular file is this run's alone
+  // while it is open: one that another run writes, or that is standard output too, is refused
+  // with access denied, left as it was, and `createRefusal` tells why.
   DosError (*createWrite)(const char* name, FileHandle* handle);
   // Reads up to `size` bytes; `*got` is 0 at the end of the file.
   DosError (*readFile)(FileHandle handle, char* buffer, uint32_t size, uint32_t* got);
@@ -55,7 +57,21 @@ struct PlatformOps {
   uint32_t (*diagnosticWidth)();
   // The current folder's path into `out` (at most `size` bytes, no end mark); 0 when unknown.
   uint32_t (*currentFolder)(char* out, uint32_t size);
+  // The interrupt that has come (Ctrl-C, a request to end, the terminal gone), as the system
+  // numbers it; 0 while none has. The handler only notes it: the run looks at its hand-overs.
+  int (*pendingInterrupt)();
+  // Ends the process as the system ends one for that interrupt (the shell sees the signal).
+  // Never returns.
+  void (*endInterrupted)(int interrupt);
 };
+
+// Why createWrite refused its file, where access denied alone would not tell the user.
+enum class Refusal : uint8_t { none, heldByAnotherRun, isStandardOutput };
+struct CreateRefusal {
+  Refusal why;
+  uint32_t holder;  // the other run's process id where its lock tells it; else 0
+};
+extern CreateRefusal createRefusal;
 
 // The table in use. Starts as this system's implementation.
 extern PlatformOps platform;
@@ -65,7 +81,8 @@ PlatformOps systemPlatform();
 
 // Makes the process's surroundings safe to rely on before anything is opened, so that a closed
 // standard handle, a closed pipe, a file-size limit or a failing drive is an error number, never
-// a signal, a dialog or the output file's handle taking a standard one's place.
+// a signal, a dialog or the output file's handle taking a standard one's place; and has the
+// interrupts noted for pendingInterrupt.
 void preparePlatform();
 
 }  // namespace vornel

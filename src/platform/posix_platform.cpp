@@ -44,12 +44,64 @@ DosError openReadPosix(const char* name, FileHandle* handle) {
   return dos::ok;
 }
 
+// The same file: one device, one file number.
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Takes the write lock on the whole file without waiting. Locks are advisory: they keep out
+// another run of vornel, which asks for the same. Where the file system keeps no locks the run
+// goes on without one, as it would have before.
+DosError lockWhole(int fd) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (fcntl(fd, F_SETLK, &lock) == 0) return dos::ok;
+  const int error = errno;
+  if (error == ENOLCK || error == EINVAL || error == EOPNOTSUPP) return dos::ok;
+  if (error != EACCES && error != EAGAIN) return dosErrorFromErrno(error, IoKind::create);
+  createRefusal.why = Refusal::heldByAnotherRun;
+  struct flock holder {};
+  holder.l_type = F_WRLCK;
+  holder.l_whence = SEEK_SET;
+  if (fcntl(fd, F_GETLK, &holder) == 0 && holder.l_type != F_UNLCK && holder.l_pid > 0) {
+    createRefusal.holder = static_cast<uint32_t>(holder.l_pid);
+  }
+  return dos::accessDenied;
+}
+
+// A regular file is checked before it is emptied: not standard output too, not locked by
+// another run; then it is locked and cut to nothing. A FIFO or a device is written as it is.
+DosError claimFile(int fd) {
+  struct stat info;
+  if (fstat(fd, &info) != 0) return dosErrorFromErrno(errno, IoKind::create);
+  if (!S_ISREG(info.st_mode)) return dos::ok;
+  struct stat console;
+  if (fstat(1, &console) == 0 && sameFile(info, console)) {
+    createRefusal.why = Refusal::isStandardOutput;
+    return dos::accessDenied;
+  }
+  const DosError locked = lockWhole(fd);
+  if (locked != dos::ok) return locked;
+  int cut;
+  do {
+    cut = ftruncate(fd, 0);
+  } while (cut != 0 && errno == EINTR);
+  return cut == 0 ? dos::ok : dosErrorFromErrno(errno, IoKind::create);
+}
+
 DosError createWritePosix(const char* name, FileHandle* handle) {
+  createRefusal = CreateRefusal{};
   int fd;
   do {
-    fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return dosErrorFromErrno(errno, IoKind::create);
+  const DosError claimed = claimFile(fd);
+  if (claimed != dos::ok) {
+    close(fd);  // an unlocked descriptor: its close releases no lock of this process
+    return claimed;
+  }
   *handle = fd;
   return dos::ok;
 }
@@ -181,6 +233,28 @@ uint32_t currentFolderPosix(char* out, uint32_t size) {
   _exit(status);
 }
 
+// The signal that came; set by the handler, which does nothing else.
+volatile sig_atomic_t interruptCame = 0;
+
+void noteInterrupt(int signal) {
+  interruptCame = signal;
+}
+
+int pendingInterruptPosix() {
+  return interruptCame;
+}
+
+// The default action, so that the shell sees the signal (130, 143, 129).
+[[noreturn]] void endInterruptedPosix(int interrupt) {
+  signal(interrupt, SIG_DFL);
+  sigset_t just;
+  sigemptyset(&just);
+  sigaddset(&just, interrupt);
+  sigprocmask(SIG_UNBLOCK, &just, nullptr);
+  raise(interrupt);
+  _exit(128 + interrupt);  // a signal whose default action did not end the process
+}
+
 }  // namespace
 
 PlatformOps systemPlatform() {
@@ -198,10 +272,13 @@ PlatformOps systemPlatform() {
       .endProcess = endProcessPosix,
       .diagnosticWidth = diagnosticWidthPosix,
       .currentFolder = currentFolderPosix,
+      .pendingInterrupt = pendingInterruptPosix,
+      .endInterrupted = endInterruptedPosix,
   };
 }
 
 PlatformOps platform = systemPlatform();
+CreateRefusal createRefusal{};
 
 namespace {
 
@@ -237,6 +314,18 @@ void preparePlatform() {
   if (filler > 2) close(filler);
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);  // a file-size limit is a write error, not the end of the process
+  // Each interrupt is noted once; a second of the same kind ends the process at once, should
+  // the run be stuck. One the process was started ignoring (nohup, a background job) stays so.
+  const int interrupts[] = {SIGINT, SIGTERM, SIGHUP};
+  for (int interrupt : interrupts) {
+    struct sigaction now {};
+    if (sigaction(interrupt, nullptr, &now) != 0 || now.sa_handler == SIG_IGN) continue;
+    struct sigaction noted {};
+    noted.sa_handler = noteInterrupt;
+    sigemptyset(&noted.sa_mask);
+    noted.sa_flags = SA_RESTART | SA_RESETHAND;
+    sigaction(interrupt, &noted, nullptr);
+  }
 }
 
 }  // namespace vornel

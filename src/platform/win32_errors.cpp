@@ -10,6 +10,10 @@ namespace {
 DosError numberFromWin32(uint32_t win32Error, IoKind kind) {
   switch (win32Error) {
     case ERROR_FILE_NOT_FOUND:
+      // Creating, a missing name is a missing folder on its path (a link into one), as on POSIX.
+      return kind == IoKind::create ? dos::pathNotFound : dos::fileNotFound;
+    case ERROR_CANT_RESOLVE_FILENAME:  // a loop of links, as POSIX's ELOOP
+      return dos::pathNotFound;
     case ERROR_PATH_NOT_FOUND:
     case ERROR_TOO_MANY_OPEN_FILES:
     case ERROR_ACCESS_DENIED:

@@ -2,6 +2,9 @@
 // and the standard handles are written with WriteFile, with no text-mode translation.
 #include <windows.h>
 
+#include <atomic>
+#include <cstring>
+
 #include "platform/dos_errors.h"
 #include "platform/platform.h"
 
@@ -18,21 +21,81 @@ DosError lastError(IoKind kind) {
 }
 
 // Without backup semantics CreateFileA refuses a folder with access denied, as DOS does.
-DosError openFile(const char* name, DWORD access, DWORD disposition, IoKind kind,
+DosError openFile(const char* name, DWORD access, DWORD share, DWORD disposition, IoKind kind,
                   FileHandle* handle) {
-  const HANDLE file = CreateFileA(name, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      CreateFileA(name, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return lastError(kind);
   *handle = HandleToLong(file);
   return dos::ok;
 }
 
 DosError openReadWin32(const char* name, FileHandle* handle) {
-  return openFile(name, GENERIC_READ, OPEN_EXISTING, IoKind::open, handle);
+  return openFile(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
+                  IoKind::open, handle);
 }
 
+// The length and links of a file, which the handles of one file agree on.
+bool sameStandardInfo(HANDLE a, HANDLE b) {
+  FILE_STANDARD_INFO first;
+  FILE_STANDARD_INFO second;
+  return GetFileInformationByHandleEx(a, FileStandardInfo, &first, sizeof first) &&
+         GetFileInformationByHandleEx(b, FileStandardInfo, &second, sizeof second) &&
+         first.EndOfFile.QuadPart == second.EndOfFile.QuadPart &&
+         first.NumberOfLinks == second.NumberOfLinks;
+}
+
+// Whether two handles are of one file: the same volume and file number. FileIdInfo asks no
+// access of the handle (wine gives standard handles too little for the older call); a file
+// system without it is asked the older way. Wine tells no volume (0) for a handle it was given
+// by the shell: the file number then goes with the length and the links.
+bool sameFile(HANDLE a, HANDLE b) {
+  FILE_ID_INFO first;
+  FILE_ID_INFO second;
+  if (GetFileInformationByHandleEx(a, FileIdInfo, &first, sizeof first) &&
+      GetFileInformationByHandleEx(b, FileIdInfo, &second, sizeof second)) {
+    if (std::memcmp(&first.FileId, &second.FileId, sizeof first.FileId) != 0) return false;
+    if (first.VolumeSerialNumber == second.VolumeSerialNumber) return true;
+    return (first.VolumeSerialNumber == 0 || second.VolumeSerialNumber == 0) &&
+           sameStandardInfo(a, b);
+  }
+  BY_HANDLE_FILE_INFORMATION one;
+  BY_HANDLE_FILE_INFORMATION other;
+  return GetFileInformationByHandle(a, &one) && GetFileInformationByHandle(b, &other) &&
+         one.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
+         one.nFileIndexHigh == other.nFileIndexHigh && one.nFileIndexLow == other.nFileIndexLow;
+}
+
+// True when the file `name` exists and is the one standard output writes.
+bool isStandardOutput(const char* name) {
+  const HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (console == nullptr || console == INVALID_HANDLE_VALUE ||
+      GetFileType(console) != FILE_TYPE_DISK) {
+    return false;
+  }
+  const HANDLE file = CreateFileA(name, FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool same = sameFile(file, console);
+  CloseHandle(file);
+  return same;
+}
+
+// Shared for reading only: while this run writes the file, no other may open it to write, and
+// a run that finds it held is refused before anything is emptied.
 DosError createWriteWin32(const char* name, FileHandle* handle) {
-  return openFile(name, GENERIC_WRITE, CREATE_ALWAYS, IoKind::create, handle);
+  createRefusal = CreateRefusal{};
+  if (isStandardOutput(name)) {
+    createRefusal.why = Refusal::isStandardOutput;
+    return dos::accessDenied;
+  }
+  const DosError created =
+      openFile(name, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, IoKind::create, handle);
+  if (created == dos::accessDenied && GetLastError() == ERROR_SHARING_VIOLATION) {
+    createRefusal.why = Refusal::heldByAnotherRun;
+  }
+  return created;
 }
 
 DosError readFileWin32(FileHandle handle, char* buffer, uint32_t size, uint32_t* got) {
@@ -119,6 +182,34 @@ uintptr_t stackLowLimitWin32() {
   ExitProcess(static_cast<UINT>(status));
 }
 
+// The console event that came, plus one; the handler runs on a thread of its own and only
+// notes it. Lock-free, so the note is seen by the run's thread at its next look.
+std::atomic<int> interruptCame{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+BOOL WINAPI noteInterrupt(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
+    return FALSE;
+  }
+  // A second interrupt while the first waits for the run is left to the system, which ends the
+  // process at once, should the run be stuck.
+  int none = 0;
+  if (!interruptCame.compare_exchange_strong(none, static_cast<int>(event) + 1)) return FALSE;
+  // The system ends the process once this returns from a console's close: wait here until the
+  // run has ended it (the system's grace is some seconds).
+  if (event == CTRL_CLOSE_EVENT) Sleep(INFINITE);
+  return TRUE;
+}
+
+int pendingInterruptWin32() {
+  return interruptCame.load();
+}
+
+// The status Windows gives a process that Ctrl-C ended.
+[[noreturn]] void endInterruptedWin32(int) {
+  ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+}
+
 uint32_t diagnosticWidthWin32() {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info)) return 0;
@@ -152,14 +243,18 @@ PlatformOps systemPlatform() {
       .endProcess = endProcessWin32,
       .diagnosticWidth = diagnosticWidthWin32,
       .currentFolder = currentFolderWin32,
+      .pendingInterrupt = pendingInterruptWin32,
+      .endInterrupted = endInterruptedWin32,
   };
 }
 
 PlatformOps platform = systemPlatform();
+CreateRefusal createRefusal{};
 
 void preparePlatform() {
   // A drive that fails is an error number for the operation, not a dialog waiting for a user.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  SetConsoleCtrlHandler(noteInterrupt, TRUE);
 }
 
 }  // namespace vornel

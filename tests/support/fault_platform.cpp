@@ -24,7 +24,9 @@ vornel::DosError openRead(const char* name, vornel::FileHandle* handle) {
   return failsNow(Op::openRead) ? planned.error : real.openRead(name, handle);
 }
 vornel::DosError createWrite(const char* name, vornel::FileHandle* handle) {
-  return failsNow(Op::createWrite) ? planned.error : real.createWrite(name, handle);
+  if (!failsNow(Op::createWrite)) return real.createWrite(name, handle);
+  vornel::createRefusal = planned.refusal;
+  return planned.error;
 }
 vornel::DosError readFile(vornel::FileHandle h, char* buffer, uint32_t size, uint32_t* got) {
   return failsNow(Op::readFile) ? planned.error : real.readFile(h, buffer, size, got);
@@ -44,6 +46,14 @@ vornel::DosError closeFile(vornel::FileHandle h) {
 }
 vornel::DosError writeConsole(const char* data, uint32_t size) {
   return failsNow(Op::writeConsole) ? planned.error : real.writeConsole(data, size);
+}
+
+int pendingInterrupt() {
+  const int look = ++counts.calls[static_cast<int>(Op::pendingInterrupt)];
+  if (planned.call != 0 && planned.op == Op::pendingInterrupt && look >= planned.call) {
+    return planned.error;
+  }
+  return real.pendingInterrupt();
 }
 
 void endProcess(int status) {
@@ -67,6 +77,7 @@ void installFaults(Fault fault) {
   vornel::platform.closeFile = closeFile;
   vornel::platform.writeConsole = writeConsole;
   vornel::platform.endProcess = endProcess;
+  vornel::platform.pendingInterrupt = pendingInterrupt;
 }
 
 void leaveText(const char* name, const std::string& text) {

@@ -10,13 +10,25 @@
 
 namespace testing_support {
 
-enum class Op { openRead, createWrite, readFile, writeFile, closeFile, writeConsole, count };
+enum class Op {
+  openRead,
+  createWrite,
+  readFile,
+  writeFile,
+  closeFile,
+  writeConsole,
+  pendingInterrupt,
+  count
+};
 
 struct Fault {
   Op op;
   int call;  // 1-based
+  // The error number; for pendingInterrupt the interrupt (a signal's number), there from the
+  // chosen look on.
   vornel::DosError error;
   vornel::ErrorCause cause = vornel::ErrorCause::unknown;  // noted as a mapping notes it
+  vornel::CreateRefusal refusal{};  // what a failing createWrite tells
 };
 
 // Installs the wrapper (in the child). With `fault.call` 0 nothing fails: the run is only counted.

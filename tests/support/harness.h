@@ -45,7 +45,8 @@ RunResult runWithInput(const ScratchFolder& folder, const std::optional<std::str
 // Runs the built binary in `folder` under a time limit: `shellPrefix` (shell commands ending in
 // ";") runs just before it, `redirections` are applied after standard output and error, and
 // `arguments` (shell words) are its command line and `launcher` (strace and its options, say)
-// runs it. On Windows there is no shell: only `arguments` may be given.
+// runs it. On Windows there is no shell: only `arguments` may be given, and of the redirections
+// ">name" or ">>name", standard output into a file of the folder.
 RunResult runBinary(const ScratchFolder& folder, const std::string& shellPrefix = "",
                     const std::string& redirections = "", const std::string& arguments = "",
                     const std::string& launcher = "");
@@ -58,6 +59,12 @@ RunResult runBinaryIn(const ScratchFolder& folder, const std::string& subfolder)
 // count line is written before the listing begins, so a large N need not run to its end.
 // Returns that line without its line end; empty when the program ended without one.
 std::string runUntilCountLine(const ScratchFolder& folder);
+
+#ifndef _WIN32
+// POSIX only. Starts the built binary in `folder`, its standard output and error going nowhere,
+// and returns its process id without waiting for it.
+int startQuietBinary(const ScratchFolder& folder);
+#endif
 
 // vornel.out's first line without its line end; empty until the line end is there.
 std::string firstLine(const ScratchFolder& folder);

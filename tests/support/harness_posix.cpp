@@ -89,7 +89,7 @@ RunResult runBinaryIn(const ScratchFolder& folder, const std::string& subfolder)
   return runBinary(folder, "cd '" + subfolder + "';");
 }
 
-std::string runUntilCountLine(const ScratchFolder& folder) {
+int startQuietBinary(const ScratchFolder& folder) {
   pid_t child = fork();
   if (child == 0) {
     const int quiet = open("/dev/null", O_WRONLY);
@@ -99,6 +99,11 @@ std::string runUntilCountLine(const ScratchFolder& folder) {
     execl(VORNEL_BINARY, VORNEL_BINARY, static_cast<char*>(nullptr));
     _exit(127);
   }
+  return child;
+}
+
+std::string runUntilCountLine(const ScratchFolder& folder) {
+  const pid_t child = startQuietBinary(folder);
   // Looked at every millisecond for up to two minutes.
   const timespec pause{0, 1000000};
   std::string line;

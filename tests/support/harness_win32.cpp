@@ -10,11 +10,12 @@
 namespace testing_support {
 namespace {
 
-// A file the child writes as its standard output or error.
-HANDLE inheritableFile(const std::string& path) {
+// A file the child writes as its standard output or error, emptied or appended to.
+HANDLE inheritableFile(const std::string& path, bool append = false) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return CreateFileA(path.c_str(), append ? FILE_APPEND_DATA : GENERIC_WRITE,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                     append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 std::wstring wide(const std::string& text, UINT codePage) {
@@ -54,12 +55,21 @@ void endBinary(HANDLE process) {
 }
 
 RunResult runIn(const ScratchFolder& folder, const std::wstring& where,
-                const std::string& arguments) {
+                const std::string& arguments, const std::string& redirections) {
   RunResult result;
   result.folder = folder.path();
-  const std::string consolePath = folder.path() + ".console";
+  // Of the redirections only standard output into a file of the folder is done here, as a
+  // shell does it: ">name" empties the file, ">>name" appends to it.
+  const bool append = redirections.starts_with(">>");
+  const bool intoFile = append || redirections.starts_with(">");
+  if (!redirections.empty() && !intoFile) {
+    result.diagnostics = "no shell on Windows: prefixes, redirections and launchers are POSIX's";
+    return result;
+  }
+  const std::string consolePath =
+      intoFile ? folder.file(redirections.substr(append ? 2 : 1)) : folder.path() + ".console";
   const std::string errorPath = folder.path() + ".errors";
-  const HANDLE console = inheritableFile(consolePath);
+  const HANDLE console = inheritableFile(consolePath, append);
   const HANDLE errors = inheritableFile(errorPath);
   const HANDLE process = startBinary(where, arguments, console, errors);
   const DWORD startError = process == nullptr ? GetLastError() : 0;
@@ -74,11 +84,11 @@ RunResult runIn(const ScratchFolder& folder, const std::wstring& where,
     endBinary(process);
     CloseHandle(process);
   }
-  result.console = slurp(consolePath);
+  if (!intoFile) result.console = slurp(consolePath);
   result.diagnostics = slurp(errorPath);
   if (process == nullptr) result.diagnostics = "not started: error " + std::to_string(startError);
   result.output = folder.read("vornel.out");
-  std::remove(consolePath.c_str());
+  if (!intoFile) std::remove(consolePath.c_str());
   std::remove(errorPath.c_str());
   return result;
 }
@@ -88,18 +98,18 @@ RunResult runIn(const ScratchFolder& folder, const std::wstring& where,
 RunResult runBinary(const ScratchFolder& folder, const std::string& shellPrefix,
                     const std::string& redirections, const std::string& arguments,
                     const std::string& launcher) {
-  if (!shellPrefix.empty() || !redirections.empty() || !launcher.empty()) {
+  if (!shellPrefix.empty() || !launcher.empty()) {
     RunResult result;
     result.folder = folder.path();
     result.diagnostics = "no shell on Windows: prefixes, redirections and launchers are POSIX's";
     return result;
   }
-  return runIn(folder, wide(folder.path(), CP_ACP), arguments);
+  return runIn(folder, wide(folder.path(), CP_ACP), arguments, redirections);
 }
 
 RunResult runBinaryIn(const ScratchFolder& folder, const std::string& subfolder) {
   makeSubfolder(folder, subfolder);
-  return runIn(folder, wide(folder.path(), CP_ACP) + L"\\" + wide(subfolder, CP_UTF8), "");
+  return runIn(folder, wide(folder.path(), CP_ACP) + L"\\" + wide(subfolder, CP_UTF8), "", "");
 }
 
 std::string runUntilCountLine(const ScratchFolder& folder) {
