@@ -30,12 +30,13 @@ static_assert(smallFill % pageSize == 0 && outputBufferSize % pageSize == 0,
 
 // `next` is where the next byte goes: the buffered bytes run from `buffer` to it. A listing
 // line that ends past `limit` has the buffer handed over; from `limit` on the buffer keeps
-// outputLineRoom bytes, room for the line that passes it.
+// outputLineRoom bytes, room for the line that passes it. Text of outputWrite may fill the
+// buffer to outputBufferSize, so outputLineRoom bytes more follow, for a line after it.
 struct OutputFile {
   FileHandle handle;
   char* next;
   char* limit;
-  alignas(pageSize) char buffer[outputBufferSize];
+  alignas(pageSize) char buffer[outputBufferSize + outputLineRoom];
 };
 
 DosError outputCreate(OutputFile& file, const char* name);
