@@ -45,8 +45,8 @@ work=$(mktemp -d /dev/shm/vornel-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-# timed RUNS LABEL VORNEL FLOOR CAT: the three in `rounds` hyperfine runs in this folder, each
-# one's output file removed before each of its runs (so vornel.out stays from vornel's last);
+# timed RUNS LABEL VORNEL FLOOR CAT: the three in `rounds` hyperfine runs in this folder, every
+# output file removed before each run (at N = 18 three more files of 4 GB would crowd tmpfs);
 # leaves one JSON file per round in $timed.
 timed=()
 timed_runs() {
@@ -56,8 +56,8 @@ timed_runs() {
   for round in $(seq "$rounds"); do
     say "$label: round $round of $rounds, $runs runs each"
     hyperfine -N --style none --runs "$runs" --warmup 1 --output ./copy.out \
-      --prepare 'rm -f vornel.out copy.out' --prepare 'rm -f floor.out copy.out' \
-      --prepare 'rm -f copy.out' --export-json "t-$round.json" "$@" >/dev/null 2>&1
+      --prepare 'rm -f vornel.out floor.out copy.out' --export-json "t-$round.json" "$@" \
+      >/dev/null 2>&1
     timed+=("t-$round.json")
   done
 }
@@ -89,6 +89,13 @@ header() {
   echo "|---|---|---|---|---|---|---|---|"
 }
 
+# same_again LABEL: vornel run once more here writes ref.out's bytes.
+same_again() {
+  rm -f vornel.out floor.out copy.out
+  "$vornel" >/dev/null
+  cmp -s ref.out vornel.out || echo "$1: vornel.out differs between runs!"
+}
+
 # reference N: vornel.out of N in this folder as ref.out; its size in $bytes.
 reference() {
   echo "$1" > vornel.in
@@ -109,7 +116,7 @@ for n in "${sizes[@]}"; do
   runs=$runs_large
   [ "$n" -gt 15 ] || runs=$runs_small
   timed_runs "$runs" "N = $n" "$vornel" "$floor $bytes" "cat ref.out"
-  cmp -s ref.out vornel.out || echo "N=$n: vornel.out differs between runs!"
+  same_again "N=$n"
   row "$n ($bytes)"
   if [ "$n" -le "$plain_max" ]; then
     say "N = $n: the literal search beside vornel, $plain_runs runs"
@@ -137,7 +144,7 @@ condition() {
     reference 16
     timed_runs "$runs_large" "N = 16, $label" "$prefix$vornel" "$prefix$floor $bytes" \
       "${prefix}cat ref.out"
-    cmp -s ref.out vornel.out || echo "$label: vornel.out differs between runs!"
+    same_again "$label"
     row "$label"
     rm -f ref.out vornel.out copy.out vornel.in
   )

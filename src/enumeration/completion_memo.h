@@ -82,7 +82,11 @@ inline void keepSuffix(CompletionMemo& memo, const char* end) {
   char* const at = memo.pool + memo.used;
   at[0] = static_cast<char>(length);
   // A fixed-size copy: the pool and the track's line both have lineCopyRoom bytes of room.
-  std::memcpy(at + 1, memo.capturePlace, lineCopyRoom);
+  if (length <= 64) {
+    std::memcpy(at + 1, memo.capturePlace, 64);
+  } else {
+    std::memcpy(at + 1, memo.capturePlace, lineCopyRoom);
+  }
   at[1 + length] = '\r';
   at[2 + length] = '\n';
   memo.used += 1 + length + 2;

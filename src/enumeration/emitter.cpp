@@ -1,5 +1,6 @@
 #include "enumeration/emitter.h"
 
+#include <array>
 #include <cstring>
 
 #include "enumeration/search.h"
@@ -20,11 +21,26 @@ void emitOuterCompletion() {
   const SearchTrack& outer = trackOf(SearchSide::Outer);
   state.innerActive = 1;
   const uint8_t saved = state.prefixLine.length;
-  appendText(state.prefixLine, outer.line + saved, outer.length - saved);
-  auto apex = static_cast<uint8_t>(state.apex);
-  auto last = static_cast<uint8_t>(state.vertexCount);
-  for (unsigned v = apex; v <= last; ++v)
-    state.workList.entry[v - apex + 1] = static_cast<uint8_t>(v);
+  // The outer line is the prefix and then the outer chords: those are appended, in one
+  // fixed-size piece where it stays within both records (the prefix has room for 255
+  // characters and its end mark, the outer line lineCopyRoom bytes past its text).
+  const uint32_t chords = outer.length - saved;
+  if (saved + uint32_t{lineCopyRoom} <= sizeof state.prefixLine.data && chords <= lineCopyRoom &&
+      saved + chords <= maxPrefix) {
+    std::memcpy(state.prefixLine.data + saved, outer.line + saved, lineCopyRoom);
+    state.prefixLine.length = static_cast<uint8_t>(saved + chords);
+  } else {
+    appendText(state.prefixLine, outer.line + saved, chords);
+  }
+  // The vertices apex .. N, in order, as one fixed-size piece of the row of all numbers: the
+  // entries past N - apex + 1 take numbers past N, which the search never reads (every inner
+  // list of the pass the same, so its candidates are still built once).
+  static constexpr auto numbers = [] {
+    std::array<uint8_t, maxVertexCount + maxListVertices + 1> row{};
+    for (unsigned v = 0; v < row.size(); ++v) row[v] = static_cast<uint8_t>(v);
+    return row;
+  }();
+  std::memcpy(&state.workList.entry[1], &numbers[state.apex], maxListVertices);
   runSearch(SearchSide::Inner, static_cast<uint8_t>(state.vertexCount - state.apex + 1),
             state.workList, 0);
   // Back to exactly the prefix on entry, however many characters the outer chords took.

@@ -257,6 +257,8 @@ template <SearchSide side>
   const auto headLength = static_cast<uint32_t>(end - line);
   if (headLength <= 64) {
     writeBlockLines<64>(line, headLength, suffix, count);
+  } else if (headLength <= 96) {
+    writeBlockLines<96>(line, headLength, suffix, count);
   } else {
     writeBlockLines<shortLine>(line, headLength, suffix, count);
   }
