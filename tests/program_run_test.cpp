@@ -226,8 +226,9 @@ TEST(ProgramRun, EachSentenceFitsItsCause) {
 #ifdef _WIN32
       {"vornel.out held open by another program", "12", Making::heldOutput, "", 5,
        "Runtime error 005 at 0001:0003.\r\n",
-       "vornel: cannot create vornel.out in {folder}: access denied; another program has "
-       "vornel.out open: close it there and run vornel again\n"},
+       "vornel: cannot create vornel.out in {folder}: access denied; another run of vornel or "
+       "another program has vornel.out open: wait until it ends or close it there, or run this "
+       "one in another folder\n"},
 #else
       {"the current folder deleted", std::nullopt, Making::prefix,
        "mkdir gone && cd gone && rmdir ../gone;", 2, "Runtime error 002 at 0001:0002.\r\n",

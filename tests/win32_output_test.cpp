@@ -27,8 +27,8 @@ TEST(ExclusiveOutput, HeldFileRefusedAndUntouched) {
   EXPECT_EQ(result.console, "Runtime error 005 at 0001:0003.\r\n");
   EXPECT_EQ(result.diagnostics,
             inFolder("vornel: cannot create vornel.out in {folder}: access denied; another run of "
-                     "vornel or another program is writing it: wait until it ends, or run this "
-                     "one in another folder\n",
+                     "vornel or another program has vornel.out open: wait until it ends or close "
+                     "it there, or run this one in another folder\n",
                      folder.path()));
   EXPECT_EQ(result.output, std::string("another run's text\r\n"));
   CloseHandle(held);

@@ -21,8 +21,10 @@ constexpr AdviceRow systemRows[] = {
 #ifdef _WIN32
     {dos::accessDenied, ErrorCause::fileInUse, StepTarget::input,
      "another program has vornel.in open: close it there and run vornel again"},
+    // A run holds vornel.out as any other program would: the system does not tell which.
     {dos::accessDenied, ErrorCause::fileInUse, StepTarget::output,
-     "another program has vornel.out open: close it there and run vornel again"},
+     "another run of vornel or another program has vornel.out open: wait until it ends or "
+     "close it there, or run this one in another folder"},
     {dos::diskWriteError, ErrorCause::fileSizeLimit, anyTarget,
      "the file is larger than its drive's filesystem allows (FAT32 holds at most 4 GB): run "
      "vornel on an NTFS drive"},
