@@ -136,9 +136,10 @@ extern EnumState state;
 constexpr uintptr_t nextLevelRoom = 2048;
 // A walk calls itself once for each fan it walks inside another, each for a higher vertex whose
 // polygon has four corners or more: at most M - 3 calls deep. The room each call's frame takes:
-// about 128 bytes optimized, up to 320 in the sanitizer and unoptimized builds.
+// about 270 bytes optimized (the inner side's, with a block's head among its locals), up to 630
+// in the sanitizer build.
 constexpr uintptr_t maxNestedFans = maxListVertices - 3;
-constexpr uintptr_t fanFrameRoom = 384;
+constexpr uintptr_t fanFrameRoom = 704;
 
 inline SearchTrack& trackOf(SearchSide side) {
   return state.track[static_cast<int>(side)];
