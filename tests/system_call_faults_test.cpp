@@ -97,6 +97,10 @@ const SyscallCase cases[] = {
     {"look at vornel.out",
      "-P FOLDER/vornel.out -e trace=newfstatat,fstat -e inject=newfstatat,fstat:error=EIO", 12,
      "0001:0003", Kept::old},
+    // Its size looked at again under the lock: only a file with bytes in it is cut.
+    {"look at vornel.out under the lock",
+     "-P FOLDER/vornel.out -e trace=newfstatat,fstat -e inject=newfstatat,fstat:error=EIO:when=2",
+     12, "0001:0003", Kept::old},
     // Standard output that cannot be looked at is taken for another file than vornel.out.
     {"look at standard output",
      "-P FOLDER.console -e trace=newfstatat,fstat -e inject=newfstatat,fstat:error=EIO", 0, nullptr,
