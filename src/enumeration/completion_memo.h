@@ -22,6 +22,7 @@
 // quadrilateral 3 .. 6 and keeps the block of two suffixes, "    3 5    3 6" and
 // "    3 6    4 6"; the second time it writes them from the block.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -56,6 +57,21 @@ constexpr uint64_t wholeSearchBytes(unsigned m) {
   return sizeof(uint32_t) + triangulations * ((m - 3) * chordTextRoom + 3);
 }
 static_assert(wholeSearchBytes(6) == 4 + 14 * 27, "the hexagon: 14 triangulations of 3 chords");
+
+// The budget of a whole search over a closed list of m vertices (4 .. maxListVertices): its
+// bytes where the pool could hold them, else more than the pool, which no capture is given.
+// Looked up, not computed, for it is asked at every outer completion.
+inline uint32_t wholeSearchBudget(unsigned m) {
+  static constexpr auto budgets = [] {
+    std::array<uint32_t, maxListVertices + 1> table{};
+    for (unsigned k = 4; k <= maxListVertices; ++k) {
+      const uint64_t bytes = wholeSearchBytes(k);
+      table[k] = bytes <= memoPoolSize ? static_cast<uint32_t>(bytes) : memoPoolSize + 1;
+    }
+    return table;
+  }();
+  return budgets[m];
+}
 
 // Forgets every chain: the side has a new candidate list, whose polygon has `size` positions.
 void resetMemo(SearchSide side, unsigned size);

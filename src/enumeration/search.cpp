@@ -264,23 +264,43 @@ template <SearchSide side>
   }
 }
 
-// triangulateChain, but where completions are lines the memo's: a chain met before has its
-// block written, a chain unseen has its walk kept as a block if no other is being kept.
+// How a walk from `place` on goes through the memo, for `key`.
+enum class MemoWay : uint8_t {
+  written,  // its block was written: there is nothing to walk
+  kept,     // a capture has begun: walk, then endCapture
+  plain,    // walk
+};
+
+// Writes the block kept for `key` if there is one; else, unseen and with no other being kept,
+// begins to keep the walk as a block of at most `budget` bytes, if the pool has room.
+template <SearchSide side>
+[[gnu::always_inline]] inline MemoWay throughMemo(uint32_t key, char* place, uint32_t budget) {
+  CompletionMemo& memo = memoOf(side);
+  const uint32_t at = memo.at[key];
+  if (at >= firstBlock) {
+    writeBlock<side>(memo.pool + (at - firstBlock), place);
+    return MemoWay::written;
+  }
+  if (at == chainUnseen && memo.capturePlace == nullptr && beginCapture(memo, key, place, budget)) {
+    return MemoWay::kept;
+  }
+  return MemoWay::plain;
+}
+
+// triangulateChain, through the memo where completions are lines.
 template <SearchSide side, bool lines>
 [[gnu::always_inline]] inline void triangulateRest(const ChordList& c, uint32_t chain, char* end) {
   if constexpr (lines) {
-    CompletionMemo& memo = memoOf(side);
-    const uint32_t key = memoKey(memo, chain);
-    const uint32_t at = memo.at[key];
-    if (at >= firstBlock) {
-      writeBlock<side>(memo.pool + (at - firstBlock), end);
-      return;
-    }
-    if (at == chainUnseen && memo.capturePlace == nullptr &&
-        beginCapture(memo, key, end, blockBudget)) {
-      triangulateChain<side, lines>(c, chain, end);
-      endCapture(memo, key);
-      return;
+    const uint32_t key = memoKey(memoOf(side), chain);
+    switch (throughMemo<side>(key, end, blockBudget)) {
+      case MemoWay::written:
+        return;
+      case MemoWay::kept:
+        triangulateChain<side, lines>(c, chain, end);
+        endCapture(memoOf(side), key);
+        return;
+      case MemoWay::plain:
+        break;
     }
   }
   triangulateChain<side, lines>(c, chain, end);
@@ -369,26 +389,17 @@ void runSearch(SearchSide side, uint8_t m, const VertexList& list, uint8_t openC
     std::memcpy(track.line, state.prefixLine.data, state.prefixLine.length);
   }
   track.length = state.prefixLine.length;
-  // An inner search that makes chords (every completion then passes `complete`) over the list
-  // of its last run writes that run's block, or keeps its own. Its list is closed.
-  CompletionMemo& memo = memoOf(SearchSide::Inner);
+  // An inner search that makes chords (every completion then passes `complete`), over the list
+  // of its last run, goes through the memo as a whole search. Its list is closed. Only one whose
+  // block is known to fit is tried: one given up would have cost a copy of what it kept.
+  MemoWay way = MemoWay::plain;
   if (side == SearchSide::Inner && need >= 1) {
-    char* const place = track.line + track.length;
-    const uint32_t at = memo.at[wholeSearchKey];
-    if (at >= firstBlock) {
-      writeBlock<SearchSide::Inner>(memo.pool + (at - firstBlock), place);
-      return;
-    }
-    // Only one that fits is tried: one that would be given up costs a copy of what it kept.
-    const uint64_t bytes = wholeSearchBytes(m);
-    if (at == chainUnseen && memo.capturePlace == nullptr && bytes <= memoPoolSize - memo.used &&
-        beginCapture(memo, wholeSearchKey, place, static_cast<uint32_t>(bytes))) {
-      searchChords(side, 1, total, need, chords);
-      endCapture(memo, wholeSearchKey);
-      return;
-    }
+    way = throughMemo<SearchSide::Inner>(wholeSearchKey, track.line + track.length,
+                                         wholeSearchBudget(m));
   }
+  if (way == MemoWay::written) return;
   searchChords(side, 1, total, need, chords);
+  if (way == MemoWay::kept) endCapture(memoOf(SearchSide::Inner), wholeSearchKey);
 }
 
 void searchChords(SearchSide side, int16_t depth, int16_t total, uint8_t need,

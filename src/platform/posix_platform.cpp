@@ -137,10 +137,6 @@ DosError writeAll(int fd, const char* data, uint32_t size) {
   return dos::ok;
 }
 
-DosError writeFilePosix(FileHandle handle, const char* data, uint32_t size) {
-  return writeAll(handle, data, size);
-}
-
 DosError closeFilePosix(FileHandle handle) {
   // On Linux the descriptor is gone even when close is interrupted: never retry it.
   if (close(handle) != 0 && errno != EINTR) return dosErrorFromErrno(errno, IoKind::close);
@@ -268,7 +264,7 @@ PlatformOps systemPlatform() {
       .openRead = openReadPosix,
       .createWrite = createWritePosix,
       .readFile = readFilePosix,
-      .writeFile = writeFilePosix,
+      .writeFile = writeAll,
       .closeFile = closeFilePosix,
       .writeConsole = writeConsolePosix,
       .writeDiagnostic = writeDiagnosticPosix,
