@@ -8,6 +8,7 @@
 
 #include "fault_platform.h"
 #include "harness.h"
+#include "platform/output_file.h"
 
 namespace {
 
@@ -284,6 +285,35 @@ TEST(FaultInjectionOnce, InterruptAtEachLook) {
     }
     EXPECT_LT(lines, 58786);
     before = lines;
+  }
+}
+
+TEST(FaultInjectionOnce, InterruptWhenTheCutLineCannotBeEnded) {
+  // The first part ends at the file's first multiple of the part, inside a line: the interrupt
+  // seen after it has the line's rest written. Where that write fails the cut line is not
+  // counted, and the file is the part alone.
+  for (const bool endFails : {false, true}) {
+    SCOPED_TRACE(endFails);
+    ScratchFolder folder;
+    auto result = runWithInput(folder, std::to_string(listingN), [&] {
+      // Writes: the count line, the first part, then the cut line's rest.
+      installFaults({Op::pendingInterrupt, 2, SIGTERM},
+                    {Op::writeFile, endFails ? 3 : 0, vornel::dos::diskWriteError});
+    });
+    EXPECT_EQ(result.signal, SIGTERM);
+    const long lines = linesSaid(result.diagnostics);
+    ASSERT_GT(lines, 0) << result.diagnostics;
+    ASSERT_TRUE(result.output.has_value());
+    const std::string whole = firstLines(referenceListing(listingN), lines + 1);
+    if (endFails) {
+      EXPECT_EQ(result.output->size(), vornel::smallFill);
+      EXPECT_TRUE(*result.output == referenceListing(listingN).substr(0, vornel::smallFill));
+      EXPECT_TRUE(result.output->starts_with(whole));
+      EXPECT_GT(result.output->size(), whole.size());
+    } else {
+      EXPECT_GT(result.output->size(), vornel::smallFill);
+      EXPECT_TRUE(result.output == whole);
+    }
   }
 }
 

@@ -1,5 +1,6 @@
-// The output file: listing lines and other text reach the file once each, in order, a buffer
-// handed over by a listing line always ending with a whole line.
+// The output file: listing lines and other text reach the file once each, in order; the
+// listing's parts end at the file's multiples of the part, the line there cut and its rest
+// sent with the next part, or alone when a run ends early.
 #include "platform/output_file.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +27,8 @@ class OutputListing : public ::testing::Test {
     return outputListingLine(out_, room.data(), static_cast<uint32_t>(text.size()));
   }
 
-  // Lines of every length up to a long one, flushed whenever a line says so, until `parts`
-  // buffers have gone; the sizes of the buffers handed over.
+  // Lines of every length up to a long one, a part handed over whenever a line says so, until
+  // `parts` parts have gone; the sizes of the parts.
   static std::vector<uint32_t> handOverLines(std::string& expected, int parts) {
     std::vector<uint32_t> sizes;
     for (uint32_t i = 0; sizes.size() < static_cast<size_t>(parts); ++i) {
@@ -35,12 +36,10 @@ class OutputListing : public ::testing::Test {
       expected += text + "\r\n";
       if (line(text)) {
         const size_t before = file().size();
-        EXPECT_EQ(outputFlush(out_), dos::ok);
+        EXPECT_EQ(outputHandOver(out_), dos::ok);
         sizes.push_back(static_cast<uint32_t>(file().size() - before));
-        EXPECT_EQ(file().substr(file().size() - 2), "\r\n");  // whole lines only
       }
     }
-    EXPECT_EQ(outputClose(out_), dos::ok);
     return sizes;
   }
 
@@ -60,9 +59,10 @@ TEST_F(OutputListing, LinesAndWritesArriveInOrder) {
   EXPECT_EQ(file(), "abc\r\ndef" + longLine + "\r\n\r\n");
 }
 
-TEST_F(OutputListing, BuffersAreHandedOverAtTheirPart) {
-  // A small output in parts of smallFill, a large one in full buffers: each part handed over
-  // at the first line end past its limit, so that it is full but for less than a line's room.
+TEST_F(OutputListing, PartsEndAtTheFilesMultiplesOfThePart) {
+  // A small output in parts of smallFill, a large one in full buffers, after a count line of 9
+  // bytes: the first part ends the file's first part, the others are whole parts, each ending
+  // inside a line; the close writes the cut line's rest and what follows it.
   struct Case {
     uint64_t expected;
     uint32_t part;
@@ -71,14 +71,34 @@ TEST_F(OutputListing, BuffersAreHandedOverAtTheirPart) {
     SCOPED_TRACE(c.part);
     MemoryFile::bytes().clear();
     ASSERT_EQ(outputCreate(out_, "x"), dos::ok);
+    std::string expected = "1234567\r\n";
+    ASSERT_EQ(outputWrite(out_, expected.data(), 9), dos::ok);
+    ASSERT_EQ(outputFlush(out_), dos::ok);
     outputExpect(out_, c.expected);
-    std::string expected;
-    for (uint32_t size : handOverLines(expected, 3)) {
-      EXPECT_LE(size, c.part);
-      EXPECT_GT(size, c.part - outputLineRoom);
-    }
+    const std::vector<uint32_t> sizes = handOverLines(expected, 3);
+    EXPECT_EQ(sizes, (std::vector<uint32_t>{c.part - 9, c.part, c.part}));
+    EXPECT_NE(file().substr(file().size() - 2), "\r\n");  // these lines end past the part
+    EXPECT_TRUE(expected.starts_with(file()));
+    EXPECT_EQ(outputClose(out_), dos::ok);
     EXPECT_TRUE(file() == expected);
   }
+}
+
+TEST_F(OutputListing, ARunEndingEarlyEndsTheCutLine) {
+  // After a part is handed over, more lines may be buffered: the end of the cut line is written
+  // alone, so the file ends with it, and the rest is dropped. With no line cut, nothing is.
+  outputExpect(out_, 1);
+  std::string expected;
+  handOverLines(expected, 1);
+  const std::string more(40, 'm');
+  ASSERT_FALSE(line(more));
+  const size_t cut = file().size();
+  ASSERT_EQ(outputEndCutLine(out_), dos::ok);
+  EXPECT_TRUE(file() == expected);
+  EXPECT_GT(file().size(), cut);
+  ASSERT_EQ(outputEndCutLine(out_), dos::ok);
+  ASSERT_EQ(outputClose(out_), dos::ok);
+  EXPECT_TRUE(file() == expected);
 }
 
 TEST_F(OutputListing, WritesBetweenLines) {

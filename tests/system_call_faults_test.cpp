@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "platform/output_file.h"
 
 namespace {
 
@@ -220,6 +221,23 @@ TEST_F(SystemCallFaults, EveryCase) {
     expectReport(result, c.status, c.location);
     expectKept(result, c.kept, c.count, writes);
   }
+}
+
+TEST_F(SystemCallFaults, ListingPartsEndAtTheFilesMultiplesOfThePart) {
+  // The count line, then parts that each end at a multiple of the part in the file (the first
+  // shorter by the count line), then the rest at the close: whole large pages for the system.
+  const std::vector<uint64_t> writes = plainWriteSizes();
+  ASSERT_GE(writes.size(), 4u);
+  EXPECT_EQ(writes[0], std::string("58786\r\n").size());
+  uint64_t end = writes[0];
+  for (size_t i = 1; i + 1 < writes.size(); ++i) {
+    end += writes[i];
+    EXPECT_EQ(end % vornel::smallFill, 0u) << "write " << i;
+    if (i > 1) {
+      EXPECT_EQ(writes[i], vornel::smallFill) << "write " << i;
+    }
+  }
+  EXPECT_LT(writes.back(), vornel::smallFill);
 }
 
 TEST_F(SystemCallFaults, FileSizeLimitAtABufferBoundary) {

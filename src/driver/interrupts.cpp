@@ -4,6 +4,7 @@
 
 #include "driver/progress.h"
 #include "driver/sentence.h"
+#include "enumeration/enum_state.h"
 #include "platform/fatal_error.h"
 
 namespace vornel {
@@ -16,7 +17,9 @@ Sentence text;
 // "vornel: interrupted: vornel.out holds only the first 1234 of 58786 lines"
 [[noreturn]] void endInterrupted(int interrupt) {
   progressEnd();
-  // Every buffer handed over has been written: the file is exactly the lines counted.
+  // Every part handed over has been written, and the line the last one cut is ended: the file
+  // is exactly the lines counted. Where that end cannot be written the cut line is not counted.
+  if (outputEndCutLine(state.outputFile) != dos::ok && linesInFile > 0) --linesInFile;
   text = Sentence{};
   addText(text, "vornel: interrupted: vornel.out holds only the first ");
   addNumber(text, static_cast<int32_t>(linesInFile));

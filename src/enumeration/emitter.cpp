@@ -9,7 +9,7 @@
 
 namespace vornel {
 void flushListing() {
-  DosError error = outputFlush(state.outputFile);
+  DosError error = outputHandOver(state.outputFile);
   if (error != dos::ok) fatalError(error, locEmitter);
   if (state.onHandOver != nullptr) state.onHandOver(state.linesWritten);
 }

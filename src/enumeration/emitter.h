@@ -14,7 +14,9 @@ static_assert(shortLine <= lineCopyRoom);
 // So an outer line is never cut to the prefix's length: both ways of writing it give it whole.
 static_assert((maxVertexCount - 2) * chordTextRoom < maxPrefix);
 
-// Hands the buffered listing to the file; a failure ends the run.
+// Hands the listing's part to the file, the line that passed its end cut there; a failure ends
+// the run. The line is counted as written: the file has it whole once the next part goes, or
+// when an interrupted run ends.
 void flushListing();
 
 // One listing line and its line end, to the output file; counted for the progress line.

@@ -215,7 +215,7 @@ template <unsigned size>
   // lines' writes could reach the file's record as far as the compiler knows.
   OutputFile& file = state.outputFile;
   char* next = file.next;
-  const char* const limit = file.limit;
+  const char* limit = file.limit;
   uint32_t lines = 0;
   for (; count > 0; --count) {
     const unsigned length = static_cast<uint8_t>(*suffix);
@@ -229,6 +229,7 @@ template <unsigned size>
       lines = 0;
       flushListing();
       next = file.next;
+      limit = file.limit;
     }
   }
   file.next = next;

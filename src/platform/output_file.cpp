@@ -6,28 +6,60 @@ namespace vornel {
 
 namespace {
 
-// The limit for parts of `fill` bytes.
-char* limitFor(OutputFile& file, uint32_t fill) {
-  return file.buffer + (fill - outputLineRoom);
+// The place in the buffer of the file's next multiple of the part after what it has been
+// handed, the buffer taken to begin at that offset: the part's end.
+char* partEnd(OutputFile& file) {
+  return file.buffer + (file.part - file.handedOver % file.part);
+}
+
+DosError handOver(OutputFile& file, uint32_t size) {
+  file.handedOver += size;
+  return platform.writeFile(file.handle, file.buffer, size);
 }
 
 }  // namespace
 
 DosError outputCreate(OutputFile& file, const char* name) {
   file.next = file.buffer;
-  file.limit = limitFor(file, outputBufferSize);
+  file.part = outputBufferSize;
+  file.cutRest = 0;
+  file.handedOver = 0;
+  file.limit = partEnd(file);
   return platform.createWrite(name, &file.handle);
 }
 
 void outputExpect(OutputFile& file, uint64_t bytes) {
-  file.limit = limitFor(file, bytes <= smallOutput ? smallFill : outputBufferSize);
+  file.part = bytes <= smallOutput ? smallFill : outputBufferSize;
+  file.limit = partEnd(file);
 }
 
 DosError outputFlush(OutputFile& file) {
   const auto size = static_cast<uint32_t>(file.next - file.buffer);
   if (size == 0) return dos::ok;
   file.next = file.buffer;
-  return platform.writeFile(file.handle, file.buffer, size);
+  file.cutRest = 0;
+  const DosError error = handOver(file, size);
+  file.limit = partEnd(file);
+  return error;
+}
+
+DosError outputHandOver(OutputFile& file) {
+  const auto size = static_cast<uint32_t>(file.limit - file.buffer);
+  const DosError error = handOver(file, size);
+  // The line cut at the limit: at most a line, from anywhere in the buffer's first part.
+  const auto rest = static_cast<uint32_t>(file.next - file.limit);
+  std::memmove(file.buffer, file.limit, rest);
+  file.next = file.buffer + rest;
+  file.cutRest = rest;
+  file.limit = partEnd(file);
+  return error;
+}
+
+DosError outputEndCutLine(OutputFile& file) {
+  const uint32_t rest = file.cutRest;
+  file.next = file.buffer;  // the lines after it are dropped
+  file.cutRest = 0;
+  return rest == 0 ? dos::ok : handOver(file, rest);
 }
 
 DosError outputWrite(OutputFile& file, const char* data, uint32_t size) {

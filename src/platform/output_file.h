@@ -1,6 +1,14 @@
 // The buffered output file. Text gathers in one buffer, which plain writes hand to the file
 // whenever it has taken its part; what is still buffered when the run fails is dropped, so the
 // file keeps only what had reached it.
+//
+// The listing's parts end where the file's offset is a multiple of the part's size, the line
+// that passes that place cut there and its rest kept for the next part. So every part but the
+// first begins and ends on such a boundary, and the system can keep it in whole large pages of
+// its cache: parts that ended at line ends, a few bytes past a boundary or short of one, took a
+// fifth more system time on ext4 and three quarters more on xfs (N = 16). After a count line of
+// 9 bytes, in parts of 512 KiB: the first part is 524279 bytes, which ends the file's first
+// 512 KiB, each later one 524288, and the close writes what is left.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -28,14 +36,18 @@ static_assert(outputLineRoom < smallFill, "a part holds more than one line's roo
 static_assert(smallFill % pageSize == 0 && outputBufferSize % pageSize == 0,
               "parts end at page boundaries");
 
-// `next` is where the next byte goes: the buffered bytes run from `buffer` to it. A listing
-// line that ends past `limit` has the buffer handed over; from `limit` on the buffer keeps
-// outputLineRoom bytes, room for the line that passes it. Text of outputWrite may fill the
-// buffer to outputBufferSize, so outputLineRoom bytes more follow, for a line after it.
+// `next` is where the next byte goes: the buffered bytes run from `buffer` to it. `limit` is
+// the next part's end, the place in the buffer of the file's next boundary: a listing line
+// that ends past it has the buffer handed over up to it. The buffer keeps outputLineRoom bytes
+// past the farthest limit, room for the line that passes it; text of outputWrite may fill the
+// buffer to outputBufferSize, so the same room follows, for a line after it.
 struct OutputFile {
   FileHandle handle;
   char* next;
   char* limit;
+  uint32_t part;        // the listing's part: smallFill or outputBufferSize
+  uint32_t cutRest;     // the bytes at the buffer's start that end the line the last part cut
+  uint64_t handedOver;  // the bytes handed to the file
   alignas(pageSize) char buffer[outputBufferSize + outputLineRoom];
 };
 
@@ -43,10 +55,17 @@ DosError outputCreate(OutputFile& file, const char* name);
 DosError outputWrite(OutputFile& file, const char* data, uint32_t size);
 // Writes out everything buffered.
 DosError outputFlush(OutputFile& file);
+// Hands the listing's part over: the buffer up to `limit`, where a listing line has ended past
+// it. The rest of that line moves to the buffer's start, and the next part's limit is set.
+DosError outputHandOver(OutputFile& file);
+// For a run that ends early: writes the rest of the line the last part cut, so that the file
+// ends with a whole line, and drops whatever else is buffered.
+DosError outputEndCutLine(OutputFile& file);
 // Flushes, then closes; the close is reported even when the flush worked.
 DosError outputClose(OutputFile& file);
 
-// Tells the file how many bytes are about to follow; without it buffers are handed over full.
+// Tells the file how many bytes are about to follow, before the listing, with nothing buffered;
+// without it buffers are handed over full.
 void outputExpect(OutputFile& file, uint64_t bytes);
 
 // Puts `length` characters of `text` and the line end at `out`; returns the bytes put. The
@@ -67,8 +86,8 @@ inline uint32_t outputPutLine(char* out, const char* text, uint32_t length) {
 
 // Appends one listing line of at most outputLineRoom - 2 characters: `length` characters of
 // `text` (with shortLine bytes of room), then the line end. True when the buffer has taken its
-// part and is to be flushed before the next line: at the first line end past `limit`, so that
-// every line fits. Text of outputWrite is flushed before the listing begins.
+// part and is to be handed over before the next line: at the first line end past `limit`, so
+// that every line fits. Text of outputWrite is flushed before the listing begins.
 inline bool outputListingLine(OutputFile& file, const char* text, uint32_t length) {
   file.next += outputPutLine(file.next, text, length);
   return file.next > file.limit;

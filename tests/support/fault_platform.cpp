@@ -10,29 +10,33 @@ namespace testing_support {
 namespace {
 
 vornel::PlatformOps real;
-Fault planned;
+Fault plannedFaults[2];
+const Fault* failing;  // the fault of the call being made, if it fails
 CallCounts counts;
 
 bool failsNow(Op op) {
   int n = ++counts.calls[static_cast<int>(op)];
-  const bool fails = planned.call != 0 && planned.op == op && planned.call == n;
-  if (fails) vornel::noteErrorCause(planned.error, planned.cause);
-  return fails;
+  failing = nullptr;
+  for (const Fault& fault : plannedFaults) {
+    if (fault.call != 0 && fault.op == op && fault.call == n) failing = &fault;
+  }
+  if (failing != nullptr) vornel::noteErrorCause(failing->error, failing->cause);
+  return failing != nullptr;
 }
 
 vornel::DosError openRead(const char* name, vornel::FileHandle* handle) {
-  return failsNow(Op::openRead) ? planned.error : real.openRead(name, handle);
+  return failsNow(Op::openRead) ? failing->error : real.openRead(name, handle);
 }
 vornel::DosError createWrite(const char* name, vornel::FileHandle* handle) {
   if (!failsNow(Op::createWrite)) return real.createWrite(name, handle);
-  vornel::createRefusal = planned.refusal;
-  return planned.error;
+  vornel::createRefusal = failing->refusal;
+  return failing->error;
 }
 vornel::DosError readFile(vornel::FileHandle h, char* buffer, uint32_t size, uint32_t* got) {
-  return failsNow(Op::readFile) ? planned.error : real.readFile(h, buffer, size, got);
+  return failsNow(Op::readFile) ? failing->error : real.readFile(h, buffer, size, got);
 }
 vornel::DosError writeFile(vornel::FileHandle h, const char* data, uint32_t size) {
-  if (failsNow(Op::writeFile)) return planned.error;
+  if (failsNow(Op::writeFile)) return failing->error;
   vornel::DosError error = real.writeFile(h, data, size);
   if (error == 0) counts.bytesWritten += size;
   return error;
@@ -40,18 +44,20 @@ vornel::DosError writeFile(vornel::FileHandle h, const char* data, uint32_t size
 vornel::DosError closeFile(vornel::FileHandle h) {
   if (failsNow(Op::closeFile)) {
     real.closeFile(h);
-    return planned.error;
+    return failing->error;
   }
   return real.closeFile(h);
 }
 vornel::DosError writeConsole(const char* data, uint32_t size) {
-  return failsNow(Op::writeConsole) ? planned.error : real.writeConsole(data, size);
+  return failsNow(Op::writeConsole) ? failing->error : real.writeConsole(data, size);
 }
 
 int pendingInterrupt() {
   const int look = ++counts.calls[static_cast<int>(Op::pendingInterrupt)];
-  if (planned.call != 0 && planned.op == Op::pendingInterrupt && look >= planned.call) {
-    return planned.error;
+  for (const Fault& fault : plannedFaults) {
+    if (fault.call != 0 && fault.op == Op::pendingInterrupt && look >= fault.call) {
+      return fault.error;
+    }
   }
   return real.pendingInterrupt();
 }
@@ -66,9 +72,10 @@ void endProcess(int status) {
 
 }  // namespace
 
-void installFaults(Fault fault) {
+void installFaults(Fault fault, Fault also) {
   real = vornel::platform;
-  planned = fault;
+  plannedFaults[0] = fault;
+  plannedFaults[1] = also;
   counts = CallCounts{};
   vornel::platform.openRead = openRead;
   vornel::platform.createWrite = createWrite;

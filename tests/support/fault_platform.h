@@ -28,11 +28,12 @@ struct Fault {
   // chosen look on.
   vornel::DosError error;
   vornel::ErrorCause cause = vornel::ErrorCause::unknown;  // noted as a mapping notes it
-  vornel::CreateRefusal refusal{};  // what a failing createWrite tells
+  vornel::CreateRefusal refusal{};                         // what a failing createWrite tells
 };
 
-// Installs the wrapper (in the child). With `fault.call` 0 nothing fails: the run is only counted.
-void installFaults(Fault fault);
+// Installs the wrapper (in the child), with one fault or two. With `fault.call` 0 nothing
+// fails: the run is only counted.
+void installFaults(Fault fault, Fault also = {});
 
 struct CallCounts {
   int calls[static_cast<int>(Op::count)] = {};
