@@ -56,10 +56,8 @@ DosError outputHandOver(OutputFile& file) {
 }
 
 DosError outputEndCutLine(OutputFile& file) {
-  const uint32_t rest = file.cutRest;
-  file.next = file.buffer;  // the lines after it are dropped
-  file.cutRest = 0;
-  return rest == 0 ? dos::ok : handOver(file, rest);
+  file.next = file.buffer + file.cutRest;  // the lines after it are dropped
+  return outputFlush(file);
 }
 
 DosError outputWrite(OutputFile& file, const char* data, uint32_t size) {
