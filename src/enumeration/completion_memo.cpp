@@ -26,15 +26,16 @@ bool beginCapture(CompletionMemo& memo, uint32_t key, const char* place, uint32_
   memo.captureStart = memo.used;
   memo.captureLimit = memo.used + budget;
   memo.captureCount = 0;
-  memo.used += sizeof(uint32_t);  // the count, written at the end
+  memo.captureLongest = 0;
+  memo.used += sizeof(BlockHead);  // written at the end
   return true;
 }
 
 void endCapture(CompletionMemo& memo, uint32_t key) {
   if (memo.capturePlace == nullptr || memo.captureKey != key) return;  // given up
   memo.capturePlace = nullptr;
-  const uint32_t count = memo.captureCount;
-  std::memcpy(memo.pool + memo.captureStart, &count, sizeof count);
+  const BlockHead head = {memo.captureCount, memo.captureLongest};
+  std::memcpy(memo.pool + memo.captureStart, &head, sizeof head);
   mark(memo, key, firstBlock + memo.captureStart);
 }
 

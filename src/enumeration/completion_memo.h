@@ -7,8 +7,9 @@
 // Words:
 // - place: where in the track's line the walk from the chain begins to write (its `end`).
 // - suffix: a completion's line from the place on.
-// - block: a chain's suffixes in the walk's order, its count first: a 32-bit count, then for
-//   each suffix its length (one byte), its text and a line end (not counted in the length).
+// - block: a chain's suffixes in the walk's order, after its head (BlockHead: their count and
+//   the longest one's length), each its length (one byte), its text and a line end (not counted
+//   in the length).
 // - capture: the one walk whose completions are being kept as a block. While one is under way
 //   no other begins; a walk from a chain met again inside it writes its block, whose lines
 //   the capture keeps as any others. A capture whose block would pass its budget is given up
@@ -35,6 +36,12 @@ namespace vornel {
 constexpr uint32_t blockBudget = 2048;
 constexpr uint32_t wholeSearchKey = memoChains;
 
+// A block's head, before its suffixes.
+struct BlockHead {
+  uint32_t count;
+  uint32_t longest;  // the length of its longest suffix
+};
+
 constexpr uint32_t chainUnseen = 0;
 constexpr uint32_t chainTooLarge = 1;
 constexpr uint32_t firstBlock = 2;  // a block at pool offset x is kept as firstBlock + x
@@ -50,13 +57,14 @@ inline uint32_t memoKey(const CompletionMemo& memo, uint32_t chain) {
 
 // The most bytes a whole search over a closed list of m vertices keeps: one suffix of its m - 3
 // chords (each at most chordTextRoom characters) with its length and line end for each of its
-// triangulations, the Catalan number C(m - 2), and the count.
+// triangulations, the Catalan number C(m - 2), and the block's head.
 constexpr uint64_t wholeSearchBytes(unsigned m) {
   uint64_t triangulations = 1;  // C(0); C(k + 1) = C(k) * 2(2k + 1) / (k + 2)
   for (unsigned k = 0; k + 2 < m; ++k) triangulations = triangulations * 2 * (2 * k + 1) / (k + 2);
-  return sizeof(uint32_t) + triangulations * ((m - 3) * chordTextRoom + 3);
+  return sizeof(BlockHead) + triangulations * ((m - 3) * chordTextRoom + 3);
 }
-static_assert(wholeSearchBytes(6) == 4 + 14 * 27, "the hexagon: 14 triangulations of 3 chords");
+static_assert(wholeSearchBytes(6) == sizeof(BlockHead) + 14 * 27,
+              "the hexagon: 14 triangulations of 3 chords");
 
 // The budget of a whole search over a closed list of m vertices (4 .. maxListVertices): its
 // bytes where the pool could hold them, else more than the pool, which no capture is given.
@@ -107,6 +115,7 @@ inline void keepSuffix(CompletionMemo& memo, const char* end) {
   at[2 + length] = '\n';
   memo.used += 1 + length + 2;
   ++memo.captureCount;
+  if (length > memo.captureLongest) memo.captureLongest = length;
 }
 
 }  // namespace vornel

@@ -100,6 +100,7 @@ struct CompletionMemo {
   uint32_t captureStart;
   uint32_t captureLimit;  // the pool's offset a capture's block may not pass
   uint32_t captureCount;
+  uint32_t captureLongest;                 // the length of its longest suffix so far
   uint32_t at[memoChains + 1];             // the last: the whole search
   uint32_t touched[memoChains + 1];        // the keys set since the last reset
   char pool[memoPoolSize + lineCopyRoom];  // a fixed-size copy may read this far past a block
@@ -136,8 +137,8 @@ extern EnumState state;
 constexpr uintptr_t nextLevelRoom = 2048;
 // A walk calls itself once for each fan it walks inside another, each for a higher vertex whose
 // polygon has four corners or more: at most M - 3 calls deep. The room each call's frame takes:
-// about 270 bytes optimized (the inner side's, with a block's head among its locals), up to 630
-// in the sanitizer build.
+// about 160 bytes optimized, up to 400 in the sanitizer build (a block's lines are written by a
+// call below the walk, inside the next level's room).
 constexpr uintptr_t maxNestedFans = maxListVertices - 3;
 constexpr uintptr_t fanFrameRoom = 704;
 

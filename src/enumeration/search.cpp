@@ -117,9 +117,16 @@ struct HeadPiece {
   char bytes[16];
 };
 #endif
+// Read and written piece by piece, each piece a value of its own: copied as one object, the
+// pieces would be kept in memory and read again for every line.
 template <unsigned size>
 struct HeadPieces {
   HeadPiece piece[size / 16];
+
+  void read(const char* from) {
+#pragma GCC unroll 8
+    for (unsigned i = 0; i < size / 16; ++i) std::memcpy(&piece[i], from + 16 * i, 16);
+  }
 };
 
 // Copies a piece of text of `length` bytes; both sides have lineCopyRoom bytes of room. Most
@@ -201,52 +208,71 @@ template <SearchSide side, bool lines>
 // line end fits the tail's room.
 static_assert((maxVertexCount - 2) * chordTextRoom <= shortLine);
 static_assert((maxListVertices - 3) * chordTextRoom + 2 <= tailRoom);
+static_assert(tailRoom <= lineCopyRoom, "a suffix's copy reads no further than the pool's room");
 
 // Writes `count` lines of the block from `suffix` on, each the head, `headLength` characters of
-// `line`, then a suffix with its line end. The head is read once, in pieces held across the
-// lines (its `size` bytes, at least headLength): the lines' writes could reach `line` as far as
-// the compiler knows, so it would read it again for each.
-template <unsigned size>
-[[gnu::always_inline]] inline void writeBlockLines(const char* line, uint32_t headLength,
-                                                   const char* suffix, uint32_t count) {
-  HeadPieces<size> head;
-  std::memcpy(&head, line, size);
-  // The output file's place, its limit and the lines written, held here across the lines: the
-  // lines' writes could reach the file's record as far as the compiler knows.
+// `line`, then a suffix with its line end, every one of them at most `tailSize` bytes. The head
+// is read into pieces held across the lines (its `headSize` bytes, at least headLength): the
+// lines' writes could reach `line` as far as the compiler knows, so it would read it again for
+// each. The lines up to the part's end go without a call, so that the pieces stay in registers;
+// they are read again after each hand-over.
+template <unsigned headSize, unsigned tailSize>
+[[gnu::noinline]] void writeBlockLines(const char* line, uint32_t headLength, const char* suffix,
+                                       uint32_t count) {
+  // The output file's place, and its limit, held here across the lines: the lines' writes could
+  // reach the file's record as far as the compiler knows.
   OutputFile& file = state.outputFile;
   char* next = file.next;
-  const char* limit = file.limit;
-  uint32_t lines = 0;
-  for (; count > 0; --count) {
-    const unsigned length = static_cast<uint8_t>(*suffix);
-    next = outputPutLineOfTwo<size>(next, reinterpret_cast<const char*>(&head), headLength,
-                                    suffix + 1, length + 2);
-    ++lines;
-    suffix += 1 + length + 2;
+  uint32_t left = count;
+  while (left > 0) {
+    HeadPieces<headSize> head;
+    head.read(line);
+    const char* const limit = file.limit;
+    do {
+      const unsigned length = static_cast<uint8_t>(*suffix);
+      next = outputPutLineOfTwo<headSize, tailSize>(next, reinterpret_cast<const char*>(&head),
+                                                    headLength, suffix + 1, length + 2);
+      suffix += 1 + length + 2;
+      --left;
+    } while (left > 0 && next <= limit);
     if (next > limit) {
       file.next = next;
-      state.linesWritten += lines;
-      lines = 0;
+      state.linesWritten += count - left;
+      count = left;
       flushListing();
       next = file.next;
-      limit = file.limit;
     }
   }
   file.next = next;
-  state.linesWritten += lines;
+  state.linesWritten += count;
+}
+
+// writeBlockLines for a head of headSize bytes, its suffixes copied in the smallest size that
+// takes the block's longest with its line end.
+template <unsigned headSize>
+inline void writeBlockLinesOfHead(const char* line, uint32_t headLength, const char* suffix,
+                                  const BlockHead& block) {
+  const uint32_t longestTail = block.longest + 2;
+  if (longestTail <= 32) {
+    writeBlockLines<headSize, 32>(line, headLength, suffix, block.count);
+  } else if (longestTail <= 64) {
+    writeBlockLines<headSize, 64>(line, headLength, suffix, block.count);
+  } else {
+    writeBlockLines<headSize, tailRoom>(line, headLength, suffix, block.count);
+  }
 }
 
 // The completions of a chain met before, from its block: each suffix at `end`, then its line.
 // While a capture keeps them, one by one through the track's line; else each line straight
 // from the track's line up to `end`, the head, and the suffix with its line end, the head's
-// copy taken once for the whole block.
+// copy taken once for the whole block, each piece copied in the size that fits them all.
 template <SearchSide side>
 [[gnu::always_inline]] inline void writeBlock(const char* block, char* end) {
-  uint32_t count;
-  std::memcpy(&count, block, sizeof count);
-  const char* suffix = block + sizeof count;
+  BlockHead head;
+  std::memcpy(&head, block, sizeof head);
+  const char* suffix = block + sizeof head;
   if (memoOf(side).capturePlace != nullptr) {
-    for (; count > 0; --count) {
+    for (uint32_t count = head.count; count > 0; --count) {
       const unsigned length = static_cast<uint8_t>(*suffix);
       copyPiece(end, suffix + 1, length);
       complete<side, true>(end + length);
@@ -257,11 +283,11 @@ template <SearchSide side>
   const char* const line = trackOf(side).line;
   const auto headLength = static_cast<uint32_t>(end - line);
   if (headLength <= 64) {
-    writeBlockLines<64>(line, headLength, suffix, count);
+    writeBlockLinesOfHead<64>(line, headLength, suffix, head);
   } else if (headLength <= 96) {
-    writeBlockLines<96>(line, headLength, suffix, count);
+    writeBlockLinesOfHead<96>(line, headLength, suffix, head);
   } else {
-    writeBlockLines<shortLine>(line, headLength, suffix, count);
+    writeBlockLinesOfHead<shortLine>(line, headLength, suffix, head);
   }
 }
 

@@ -96,21 +96,20 @@ inline bool outputListingLine(OutputFile& file, const char* text, uint32_t lengt
 // Puts a listing line of two pieces at `out`, where the buffer has outputLineRoom bytes of room
 // (`next`, when it is not past `limit`): `headLength` characters of `head` (with headRoom bytes
 // of room, at most shortLine, and at most as long), then `tailLength` bytes of `tail`, its line
-// end included (with tailRoom bytes of room, and at most as long). Returns the line's end: the
-// caller keeps the place and hands the buffer over as outputListingLine's callers do.
+// end included, copied as tailCopy bytes (at most tailRoom, the room `tail` has, and at least
+// tailLength). Returns the line's end: the caller keeps the place and hands the buffer over as
+// outputListingLine's callers do.
 constexpr uint32_t tailRoom = 128;
 static_assert(shortLine + tailRoom <= outputLineRoom, "both pieces' copies fit the line's room");
 
-template <uint32_t headRoom>
+template <uint32_t headRoom, uint32_t tailCopy>
 inline char* outputPutLineOfTwo(char* out, const char* head, uint32_t headLength, const char* tail,
                                 uint32_t tailLength) {
-  static_assert(headRoom <= shortLine);
-  std::memcpy(out, head, headRoom);
-  if (tailLength <= 64) {
-    std::memcpy(out + headLength, tail, 64);
-  } else {
-    std::memcpy(out + headLength, tail, tailRoom);
-  }
+  static_assert(headRoom <= shortLine && headRoom % 16 == 0 && tailCopy <= tailRoom);
+  // The head in 16-byte pieces: a head the caller holds in registers stays there.
+#pragma GCC unroll 8
+  for (uint32_t at = 0; at < headRoom; at += 16) std::memcpy(out + at, head + at, 16);
+  std::memcpy(out + headLength, tail, tailCopy);
   return out + headLength + tailLength;
 }
 
