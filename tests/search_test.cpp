@@ -27,10 +27,14 @@ class Search : public ::testing::Test {
     stackLowBound = 0;
   }
 
-  std::vector<std::string> run(std::vector<int> vertices, uint8_t openChain) {
+  std::vector<std::string> run(std::vector<int> vertices, uint8_t openChain,
+                               uint64_t expected = 0) {
     VertexList list{};
     MemoryFile::bytes().clear();
+    // What an earlier run left in the buffer would hide bytes a line failed to write.
+    std::memset(state.outputFile.buffer, '#', sizeof state.outputFile.buffer);
     EXPECT_EQ(outputCreate(state.outputFile, "x"), dos::ok);
+    if (expected != 0) outputExpect(state.outputFile, expected);
     for (size_t i = 0; i < vertices.size(); ++i)
       list.entry[i + 1] = static_cast<uint8_t>(vertices[i]);
     runSearch(SearchSide::Inner, static_cast<uint8_t>(vertices.size()), list, openChain);
@@ -82,6 +86,58 @@ TEST_F(Search, OpenChainIncludesItsClosingChord) {
   std::vector<std::string> lines = run({1, 2, 3, 4, 5, 9}, 1);
   ASSERT_EQ(lines.size(), 5u);
   for (const std::string& line : lines) EXPECT_NE(line.find("    1 5"), std::string::npos) << line;
+}
+
+TEST_F(Search, EveryPrefixLengthHeadsTheSameCompletions) {
+  // The lines of a block take their head (the prefix and the chords before the chain) in copies
+  // of 64, 96 or 128 bytes and their suffixes in copies of 32, 64 or 128: prefixes on either
+  // side of each size, the first run keeping the blocks, the second writing the inner search's
+  // whole block. Each line is the prefix and the same completion as with no prefix.
+  struct Case {
+    unsigned prefix;
+    int m;
+  };
+  // Each prefix with its polygon: the prefix and the polygon's chords within 120 characters.
+  const Case cases[] = {{16, 11}, {31, 10}, {32, 10}, {33, 10}, {63, 8},  {64, 8},
+                        {65, 8},  {95, 5},  {96, 5},  {97, 5},  {104, 5}, {112, 4}};
+  for (const Case& c : cases) {
+    SetUp();
+    const std::vector<std::string> plain = run(upTo(c.m), 0);
+    SetUp();
+    const std::string prefix(c.prefix, 'p');
+    state.prefixLine.length = static_cast<uint8_t>(c.prefix);
+    std::memcpy(state.prefixLine.data, prefix.data(), c.prefix);
+    for (int pass = 1; pass <= 2; ++pass) {
+      const std::vector<std::string> lines = run(upTo(c.m), 0);
+      ASSERT_EQ(lines.size(), plain.size()) << "prefix " << c.prefix << ", pass " << pass;
+      for (size_t i = 0; i < lines.size(); ++i)
+        ASSERT_EQ(lines[i], prefix + plain[i]) << "prefix " << c.prefix << ", pass " << pass;
+    }
+  }
+}
+
+// The lines the file has been given, counted at each hand-over: the cut line is counted as
+// written, the rest of it going with the next part.
+std::vector<std::pair<uint64_t, uint64_t>> handOvers;  // lines written, line ends handed over
+void noteHandOver(uint64_t linesWritten) {
+  const std::string& bytes = MemoryFile::bytes();
+  uint64_t ends = 0;
+  for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2))
+    ++ends;
+  handOvers.emplace_back(linesWritten, ends);
+}
+
+TEST_F(Search, EachHandOverCountsTheLinesItEnds) {
+  // The 12-gon's 16796 lines under a prefix of 40 characters, in parts of 64 KiB: about twenty
+  // hand-overs, most inside a block's lines.
+  handOvers.clear();
+  state.onHandOver = noteHandOver;
+  state.prefixLine.length = 40;
+  std::memset(state.prefixLine.data, 'p', 40);
+  ASSERT_EQ(run(upTo(12), 0, 1).size(), 16796u);
+  ASSERT_GE(handOvers.size(), 10u);
+  for (const auto& [lines, ends] : handOvers) EXPECT_EQ(lines, ends + 1);
+  state.onHandOver = nullptr;
 }
 
 }  // namespace

@@ -124,7 +124,6 @@ struct HeadPieces {
   HeadPiece piece[size / 16];
 
   void read(const char* from) {
-#pragma GCC unroll 8
     for (unsigned i = 0; i < size / 16; ++i) std::memcpy(&piece[i], from + 16 * i, 16);
   }
 };
@@ -223,7 +222,8 @@ template <unsigned headSize, unsigned tailSize>
   // reach the file's record as far as the compiler knows.
   OutputFile& file = state.outputFile;
   char* next = file.next;
-  uint32_t left = count;
+  uint32_t left = count;       // the lines not yet written
+  uint32_t uncounted = count;  // the lines not yet added to linesWritten
   while (left > 0) {
     HeadPieces<headSize> head;
     head.read(line);
@@ -237,14 +237,14 @@ template <unsigned headSize, unsigned tailSize>
     } while (left > 0 && next <= limit);
     if (next > limit) {
       file.next = next;
-      state.linesWritten += count - left;
-      count = left;
+      state.linesWritten += uncounted - left;
+      uncounted = left;
       flushListing();
       next = file.next;
     }
   }
   file.next = next;
-  state.linesWritten += count;
+  state.linesWritten += uncounted;
 }
 
 // writeBlockLines for a head of headSize bytes, its suffixes copied in the smallest size that
@@ -264,8 +264,10 @@ inline void writeBlockLinesOfHead(const char* line, uint32_t headLength, const c
 
 // The completions of a chain met before, from its block: each suffix at `end`, then its line.
 // While a capture keeps them, one by one through the track's line; else each line straight
-// from the track's line up to `end`, the head, and the suffix with its line end, the head's
-// copy taken once for the whole block, each piece copied in the size that fits them all.
+// from the track's line up to `end`, the head, and the suffix with its line end, the head read
+// once for each part of the output it goes to, the suffixes copied in the size the block's
+// longest needs. A listing line holds at most N - 3 chords (asserted above), so the head is
+// never longer than shortLine, the largest size of its copy.
 template <SearchSide side>
 [[gnu::always_inline]] inline void writeBlock(const char* block, char* end) {
   BlockHead head;

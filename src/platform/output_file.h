@@ -107,7 +107,6 @@ inline char* outputPutLineOfTwo(char* out, const char* head, uint32_t headLength
                                 uint32_t tailLength) {
   static_assert(headRoom <= shortLine && headRoom % 16 == 0 && tailCopy <= tailRoom);
   // The head in 16-byte pieces: a head the caller holds in registers stays there.
-#pragma GCC unroll 8
   for (uint32_t at = 0; at < headRoom; at += 16) std::memcpy(out + at, head + at, 16);
   std::memcpy(out + headLength, tail, tailCopy);
   return out + headLength + tailLength;
