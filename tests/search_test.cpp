@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -27,6 +28,7 @@ class Search : public ::testing::Test {
     stackLowBound = 0;
   }
 
+  // `expected`: the bytes the file is told to expect beforehand, which sets its part; 0 for none.
   std::vector<std::string> run(std::vector<int> vertices, uint8_t openChain,
                                uint64_t expected = 0) {
     VertexList list{};
@@ -121,10 +123,7 @@ TEST_F(Search, EveryPrefixLengthHeadsTheSameCompletions) {
 std::vector<std::pair<uint64_t, uint64_t>> handOvers;  // lines written, line ends handed over
 void noteHandOver(uint64_t linesWritten) {
   const std::string& bytes = MemoryFile::bytes();
-  uint64_t ends = 0;
-  for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2))
-    ++ends;
-  handOvers.emplace_back(linesWritten, ends);
+  handOvers.emplace_back(linesWritten, std::count(bytes.begin(), bytes.end(), '\n'));
 }
 
 TEST_F(Search, EachHandOverCountsTheLinesItEnds) {
@@ -134,10 +133,9 @@ TEST_F(Search, EachHandOverCountsTheLinesItEnds) {
   state.onHandOver = noteHandOver;
   state.prefixLine.length = 40;
   std::memset(state.prefixLine.data, 'p', 40);
-  ASSERT_EQ(run(upTo(12), 0, 1).size(), 16796u);
+  ASSERT_EQ(run(upTo(12), 0, smallOutput).size(), 16796u);
   ASSERT_GE(handOvers.size(), 10u);
   for (const auto& [lines, ends] : handOvers) EXPECT_EQ(lines, ends + 1);
-  state.onHandOver = nullptr;
 }
 
 }  // namespace

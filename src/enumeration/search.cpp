@@ -117,8 +117,8 @@ struct HeadPiece {
   char bytes[16];
 };
 #endif
-// Read and written piece by piece, each piece a value of its own: copied as one object, the
-// pieces would be kept in memory and read again for every line.
+// Read piece by piece, and so written (outputPutLineOfTwo), each piece a value of its own:
+// copied as one object, the pieces would be kept in memory and read again for every line.
 template <unsigned size>
 struct HeadPieces {
   HeadPiece piece[size / 16];
