@@ -32,8 +32,11 @@
 namespace vornel {
 
 // A chain's capture gives up past this many bytes of block: its completions are too many to
-// keep. A whole search's may take all the pool has left.
-constexpr uint32_t blockBudget = 2048;
+// keep. A whole search's may take all the pool has left. The larger the blocks, the fewer of
+// them the walk writes, each with its own step and setup: 8 KiB makes 46 instructions a line at
+// N = 16 and 18, against 54 and 52 with 2 KiB; 16 and 32 KiB fill the pool sooner and gain
+// nothing more at N = 18.
+constexpr uint32_t blockBudget = 8192;
 constexpr uint32_t wholeSearchKey = memoChains;
 
 // A block's head, before its suffixes.
