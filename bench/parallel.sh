@@ -6,11 +6,12 @@
 # Usage: bench/parallel.sh VORNEL N JOBS FLOOR
 # Prints one row of the table: N and jobs, bytes in all, then each batch's times and the ratios.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 vornel=$1
 n=$2
 jobs=$3
 floor=$4
-rounds=${BENCH_ROUNDS:-5}
+rounds=${BENCH_ROUNDS:-6}
 runs=${BENCH_RUNS:-5}
 
 work=$(mktemp -d /dev/shm/vornel-parallel-XXXXXX)
@@ -26,14 +27,24 @@ batch() {  # the command of every job, started together, then waited for
   local each=$1
   echo "for j in \$(seq $jobs); do (cd j\$j && exec $each) & done; wait"
 }
+# The three batches, each with what is removed before its runs; round r begins with the batch
+# r - 1 (mod 3), as bench/run.sh's rounds do.
+batches=("sh -c '$(batch "$vornel >/dev/null")'" "sh -c '$(batch "$floor $bytes")'"
+  "sh -c '$(batch "cat ../ref.out >copy.out")'")
+outputs=(vornel.out floor.out copy.out)
 timed=()
 for round in $(seq "$rounds"); do
   echo "bench: $n, $jobs at once: round $round of $rounds" >&2
-  hyperfine -N --style none --runs "$runs" --warmup 1 \
-    --prepare "sh -c 'rm -f j*/vornel.out'" --prepare "sh -c 'rm -f j*/floor.out'" \
-    --prepare "sh -c 'rm -f j*/copy.out'" --export-json "b$round.json" \
-    "sh -c '$(batch "$vornel >/dev/null")'" "sh -c '$(batch "$floor $bytes")'" \
-    "sh -c '$(batch "cat ../ref.out >copy.out")'" >/dev/null 2>&1
+  first=$(((round - 1) % 3))
+  arguments=()
+  for k in 0 1 2; do
+    i=$(((first + k) % 3))
+    arguments+=(--prepare "sh -c 'rm -f j*/${outputs[i]}'")
+  done
+  for k in 0 1 2; do arguments+=("${batches[(first + k) % 3]}"); done
+  hyperfine -N --style none --runs "$runs" --warmup 1 --export-json "b$round.json" \
+    "${arguments[@]}" >/dev/null 2>&1
+  python3 "$here/given_order.py" "b$round.json" "$first"
   timed+=("b$round.json")
 done
 for j in $(seq "$jobs"); do

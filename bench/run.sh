@@ -10,20 +10,22 @@
 # processors of the one- and two-processor rows (default the lowest two this shell may use).
 # Figures: wall time the median of every run, user and system time the means of the rounds' means; the ratios
 # are vornel's over the other's, processor time (user + system) as well as wall time. The runs
-# come in rounds (BENCH_ROUNDS, default 5), each one hyperfine run of all the row's commands, so
-# that drift of a shared machine falls on all alike.
+# come in rounds (BENCH_ROUNDS, default 6), each one hyperfine run of all the row's commands, so
+# that drift of a shared machine falls on all alike; each round starts with the next command,
+# for the first command of a hyperfine run tends to be the slowest.
 # The tables go to standard output; each step is told on standard error as it starts.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(13 15 16 18)
-rounds=${BENCH_ROUNDS:-5}
-runs_small=${BENCH_RUNS:-15}       # per command and round, N up to 15
+rounds=${BENCH_ROUNDS:-6}
+runs_small=${BENCH_RUNS:-15}       # per command and round, N up to 16
 runs_large=${BENCH_RUNS:-3}        # and beyond
 plain_runs=${BENCH_PLAIN_RUNS:-3}  # the literal search beside vornel
 plain_max=${BENCH_PLAIN_MAX:-16}   # it takes minutes beyond this
 
 say() { echo "bench: $*" >&2; }
+given_order() { python3 "$root/bench/given_order.py" "$@"; }
 
 for tool in hyperfine python3 /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "bench needs $tool (Debian: hyperfine python3 time)"; exit 1; }
@@ -46,18 +48,22 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 
 # timed RUNS LABEL VORNEL FLOOR CAT: the three in `rounds` hyperfine runs in this folder, every
-# output file removed before each run (at N = 18 three more files of 4 GB would crowd tmpfs);
-# leaves one JSON file per round in $timed.
+# output file removed before each run (at N = 18 three more files of 4 GB would crowd tmpfs),
+# round r in the order begun at the command r - 1 (mod 3); leaves one JSON file per round in
+# $timed, its results put back in the order given.
 timed=()
 timed_runs() {
   local runs=$1 label=$2
   shift 2
+  local commands=("$@")
   timed=()
   for round in $(seq "$rounds"); do
+    local first=$(((round - 1) % ${#commands[@]}))
     say "$label: round $round of $rounds, $runs runs each"
     hyperfine -N --style none --runs "$runs" --warmup 1 --output ./copy.out \
-      --prepare 'rm -f vornel.out floor.out copy.out' --export-json "t-$round.json" "$@" \
-      >/dev/null 2>&1
+      --prepare 'rm -f vornel.out floor.out copy.out' --export-json "t-$round.json" \
+      "${commands[@]:first}" "${commands[@]:0:first}" >/dev/null 2>&1
+    given_order "t-$round.json" "$first"
     timed+=("t-$round.json")
   done
 }
@@ -114,7 +120,7 @@ for n in "${sizes[@]}"; do
   say "N = $n: the reference run"
   reference "$n"
   runs=$runs_large
-  [ "$n" -gt 15 ] || runs=$runs_small
+  [ "$n" -gt 16 ] || runs=$runs_small
   timed_runs "$runs" "N = $n" "$vornel" "$floor $bytes" "cat ref.out"
   same_again "N=$n"
   row "$n ($bytes)"
@@ -142,7 +148,7 @@ condition() {
   (
     cd "$folder"
     reference 16
-    timed_runs "$runs_large" "N = 16, $label" "$prefix$vornel" "$prefix$floor $bytes" \
+    timed_runs "$runs_small" "N = 16, $label" "$prefix$vornel" "$prefix$floor $bytes" \
       "${prefix}cat ref.out"
     same_again "$label"
     row "$label"
