@@ -54,7 +54,7 @@ const char* helpText() {
          "folder and writes the file vornel.out there: the number of triangulations,\n"
          "then one line per triangulation naming its diagonals. Prints the seconds the\n"
          "run took. 18 is the largest N: the count is computed from C(2N-4, N-2), which\n"
-         "at N = 19, C(34, 17) = 2333606220, no longer fits 32 bits.\n"
+         "at N = 19, C(34, 17) = 2333606220, no longer fits a signed 32-bit integer.\n"
          "Any other argument is ignored: N is always read from vornel.in.\n"
          "\n"
          "Size of vornel.out: N = 13: 4.6 MB, 14: 17.8 MB, 15: 69.6 MB, 16: 272 MB,\n"
