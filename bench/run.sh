@@ -47,7 +47,7 @@ work=$(mktemp -d /dev/shm/vornel-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-# timed RUNS LABEL VORNEL FLOOR CAT: the three in `rounds` hyperfine runs in this folder, every
+# timed_runs RUNS LABEL VORNEL FLOOR CAT: the three in `rounds` hyperfine runs in this folder, every
 # output file removed before each run (at N = 18 three more files of 4 GB would crowd tmpfs),
 # round r in the order begun at the command r - 1 (mod 3); leaves one JSON file per round in
 # $timed, its results put back in the order given.

@@ -1,6 +1,6 @@
-// Interrupts of the built program, sent by strace as a write to vornel.out begins (the listing
-// written plainly, so that each buffer is one write): the run ends by that signal, says how many
-// lines vornel.out holds, and holds exactly those after the count line.
+// Interrupts of the built program, sent by strace as a write to vornel.out begins (each buffer
+// is one write): the run ends by that signal, says how many lines vornel.out holds, and holds
+// exactly those after the count line.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -52,8 +52,7 @@ TEST(Interrupts, EachSignalAtAWriteToTheFile) {
     folder.write("vornel.in", std::to_string(listingN));
     // Before the listing ends every write is one to vornel.out.
     const std::string launcher =
-        "strace -f -qq -o /dev/null -e trace=write,io_uring_setup "
-        "-e inject=io_uring_setup:error=ENOSYS -e inject=write:signal=" +
+        "strace -f -qq -o /dev/null -e trace=write -e inject=write:signal=" +
         std::string(c.signal) + ":when=" + std::to_string(c.write);
     auto result = runBinary(folder, "", "", "", launcher);
     EXPECT_EQ(result.signal, c.number) << result.status;

@@ -71,7 +71,7 @@ TEST(ProgressLine, NeverReachesTheLastColumn) {
 
 uint32_t fastTicks() {
   static uint32_t now = 0;
-  return now += 7;  // every look at the clock is most of a second later
+  return now += 7;  // every look at the clock is 7 ticks (385 ms) later
 }
 
 void onATerminal() {

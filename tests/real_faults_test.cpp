@@ -27,7 +27,7 @@ struct RealFault {
   const char* redirections;
   int status;
   const char* report;       // the console's last line; nullptr: the console is gone
-  const char* outputAfter;  // "none", "empty", "old" or "any"
+  const char* outputAfter;  // "none", "old", "prefix" or "any"
   std::string sentence;     // on standard error; "{folder}" is the run's folder
 };
 

@@ -93,8 +93,9 @@ TEST_F(Search, OpenChainIncludesItsClosingChord) {
 TEST_F(Search, EveryPrefixLengthHeadsTheSameCompletions) {
   // The lines of a block take their head (the prefix and the chords before the chain) in copies
   // of 64, 96 or 128 bytes and their suffixes in copies of 32, 64 or 128: prefixes on either
-  // side of each size, the first run keeping the blocks, the second writing the inner search's
-  // whole block. Each line is the prefix and the same completion as with no prefix.
+  // side of each size, the first run keeping the inner search as one block (no chain's block
+  // begins meanwhile), the second writing it, its head the prefix. Each line is the prefix and the
+  // same completion as with no prefix.
   struct Case {
     unsigned prefix;
     int m;
@@ -127,7 +128,7 @@ void noteHandOver(uint64_t linesWritten) {
 }
 
 TEST_F(Search, EachHandOverCountsTheLinesItEnds) {
-  // The 12-gon's 16796 lines under a prefix of 40 characters, in parts of 64 KiB: about twenty
+  // The 12-gon's 16796 lines under a prefix of 40 characters, in parts of 64 KiB: 27
   // hand-overs, most inside a block's lines.
   handOvers.clear();
   state.onHandOver = noteHandOver;

@@ -81,7 +81,8 @@ void runProgram() {
   line[length++] = '\n';
   check(outputWrite(state.outputFile, line, length), locCountLine);
   check(outputFlush(state.outputFile), locCountLine);
-  // Each line: the apex chord and N-3 more, at most 8 characters each, and its line end.
+  // Each line: N-3 chords of at most 8 characters and its line end; the estimate allows one
+  // chord more.
   outputExpect(state.outputFile, static_cast<uint64_t>(count) * (8u * (state.vertexCount - 2) + 2));
 
   progressStart(count);

@@ -22,8 +22,8 @@ void emitOuterCompletion() {
   state.innerActive = 1;
   const uint8_t saved = state.prefixLine.length;
   // The outer line is the prefix and then the outer chords: those are appended, in one
-  // fixed-size piece where it stays within both records (the prefix has room for 255
-  // characters and its end mark, the outer line lineCopyRoom bytes past its text).
+  // fixed-size piece where it stays within both records (the prefix has room for 256
+  // bytes, one past its 255 characters, the outer line lineCopyRoom bytes past its text).
   const uint32_t chords = outer.length - saved;
   if (saved + uint32_t{lineCopyRoom} <= sizeof state.prefixLine.data && chords <= lineCopyRoom &&
       saved + chords <= maxPrefix) {

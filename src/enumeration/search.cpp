@@ -266,7 +266,7 @@ inline void writeBlockLinesOfHead(const char* line, uint32_t headLength, const c
 // While a capture keeps them, one by one through the track's line; else each line straight
 // from the track's line up to `end`, the head, and the suffix with its line end, the head read
 // once for each part of the output it goes to, the suffixes copied in the size the block's
-// longest needs. A listing line holds at most N - 3 chords (asserted above), so the head is
+// longest needs. A listing line holds N - 3 chords (the assert above allows N - 2), so the head is
 // never longer than shortLine, the largest size of its copy.
 template <SearchSide side>
 [[gnu::always_inline]] inline void writeBlock(const char* block, char* end) {
@@ -407,8 +407,8 @@ void runSearch(SearchSide side, uint8_t m, const VertexList& list, uint8_t openC
   const ChordList& chords = candidatesFor(side, m, list, openChain);
   const int16_t total = state.chordCount;
   const auto need = static_cast<uint8_t>(m - 3);
-  // Below three vertices (the final pass's inner search) the search would stop at its first
-  // step, its limit below the first candidate: nothing completes.
+  // Below three vertices (the final pass at N = 3, over 1 .. 2) `need` wraps past every count:
+  // nothing completes.
   if (need > total) return;
   SearchTrack& track = trackOf(side);
   // A fixed-size copy where it covers the prefix: the track's line has room for it.

@@ -37,8 +37,8 @@ struct FailureDetail {
 };
 void setFailureDetail(FailureDetail detail);
 
-// Called first by fatalError, so that a line drawn on the terminal (the progress line) is gone
-// before the report; null when there is none.
+// Called by fatalError before it writes anything, so that a line drawn on the terminal (the
+// progress line) is gone before the report; null when there is none.
 extern void (*beforeFailureReport)();
 
 [[noreturn]] void fatalError(uint16_t code, uint32_t location);

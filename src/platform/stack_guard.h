@@ -1,4 +1,5 @@
-// The stack check made on entry to every recursive procedure.
+// The stack check made on entry to the recursive procedures; the walk's own nesting is checked
+// once, where the walk begins.
 #pragma once
 #include <cstdint>
 
@@ -6,7 +7,7 @@
 
 namespace vornel {
 
-// Kept free below every frame, so that fatalError itself still has room.
+// Kept free below every frame; and the room fatalError's report needs, below that.
 constexpr uintptr_t stackReserve = 512;
 constexpr uintptr_t fatalErrorRoom = 4096;
 
@@ -17,7 +18,8 @@ inline void initStackGuard() {
   stackLowBound = platform.stackLowLimit();
 }
 
-// Ends the run with error 202 unless `frameBytes` more, plus the reserve, still fit.
+// Ends the run with error 202 unless `frameBytes` more, plus the reserve and the report's room,
+// still fit.
 inline void checkStack(uintptr_t frameBytes, uint32_t location) {
 #if defined(__GNUC__) || defined(__clang__)
   const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));

@@ -1,6 +1,7 @@
-// A platform wrapper, in the manner of a fault-injecting environment: every operation is passed to
-// the real one and counted, and the chosen call of one operation fails with a chosen DOS error
-// instead. What was counted is left in "calls.txt" when the process ends.
+// A platform wrapper, in the manner of a fault-injecting environment: the file, console and
+// interrupt operations are passed to the real ones and counted, and the chosen call of one of
+// them fails with a chosen DOS error instead. What was counted is left in "calls.txt" when the
+// process ends through endProcess.
 #pragma once
 #include <cstdint>
 #include <string>
