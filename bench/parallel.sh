@@ -27,8 +27,8 @@ batch() {  # the command of every job, started together, then waited for
   local each=$1
   echo "for j in \$(seq $jobs); do (cd j\$j && exec $each) & done; wait"
 }
-# The three batches, each with what is removed before its runs; round r begins with the batch
-# r - 1 (mod 3), as bench/run.sh's rounds do.
+# The three batches, each with the output its runs remove first (so that the last vornel.out
+# stays to be checked); round r begins with the batch r - 1 (mod 3), as bench/run.sh's do.
 batches=("sh -c '$(batch "$vornel >/dev/null")'" "sh -c '$(batch "$floor $bytes")'"
   "sh -c '$(batch "cat ../ref.out >copy.out")'")
 outputs=(vornel.out floor.out copy.out)
@@ -36,14 +36,12 @@ timed=()
 for round in $(seq "$rounds"); do
   echo "bench: $n, $jobs at once: round $round of $rounds" >&2
   first=$(((round - 1) % 3))
-  arguments=()
-  for k in 0 1 2; do
-    i=$(((first + k) % 3))
-    arguments+=(--prepare "sh -c 'rm -f j*/${outputs[i]}'")
+  prepares=()
+  for output in "${outputs[@]:first}" "${outputs[@]:0:first}"; do
+    prepares+=(--prepare "sh -c 'rm -f j*/$output'")
   done
-  for k in 0 1 2; do arguments+=("${batches[(first + k) % 3]}"); done
   hyperfine -N --style none --runs "$runs" --warmup 1 --export-json "b$round.json" \
-    "${arguments[@]}" >/dev/null 2>&1
+    "${prepares[@]}" "${batches[@]:first}" "${batches[@]:0:first}" >/dev/null 2>&1
   python3 "$here/given_order.py" "b$round.json" "$first"
   timed+=("b$round.json")
 done
