@@ -5,31 +5,6 @@
 #include "enumeration/text.h"
 
 namespace vornel {
-namespace {
-
-struct ChordText {
-  char text[chordTextRoom];
-  uint8_t length;
-};
-
-// Chord texts of every pair of vertex numbers a run can meet, formatted on first use.
-const ChordText& chordTextOf(int16_t lo, int16_t hi) {
-  static ChordText table[maxVertexCount + 1][maxVertexCount + 1];
-  static bool ready = false;
-  if (!ready) {
-    for (int a = 0; a <= maxVertexCount; ++a) {
-      for (int b = 0; b <= maxVertexCount; ++b) {
-        table[a][b].length = static_cast<uint8_t>(
-            formatChord(table[a][b].text, static_cast<int16_t>(a), static_cast<int16_t>(b)));
-      }
-    }
-    ready = true;
-  }
-  return table[lo][hi];
-}
-
-}  // namespace
-
 void buildChords(int16_t& count, uint8_t m, const VertexList& list, ChordList& chords,
                  uint8_t openChain) {
   int16_t c = 0;
@@ -57,11 +32,10 @@ void deriveChordTables(ChordList& chords, int16_t count, uint8_t m, uint8_t open
     const Chord& c = chords.chord[i];
     if (chords.hiPos[i] == chords.loPos[i] + 2)
       chords.fanStart[chords.loPos[i]] = static_cast<uint8_t>(i);
-    const ChordText& text = chordTextOf(c.lo, c.hi);
+    const auto length = static_cast<uint8_t>(formatChord(chords.strip + at, c.lo, c.hi));
     chords.textStart[i] = at;
-    chords.textLength[i] = text.length;
-    std::memcpy(chords.strip + at, text.text, text.length);
-    at = static_cast<uint16_t>(at + text.length);
+    chords.textLength[i] = length;
+    at = static_cast<uint16_t>(at + length);
   }
   chords.textStart[count + 1] = at;
   for (unsigned p = 0; p <= size; ++p) {

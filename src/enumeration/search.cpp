@@ -2,9 +2,6 @@
 
 #include <bit>
 #include <cstring>
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#include <x86intrin.h>
-#endif
 
 #include "enumeration/chords.h"
 #include "enumeration/completion_memo.h"
@@ -49,20 +46,14 @@ namespace {
 
 // The lowest and the highest corner of a set that is not empty: one bit scan each. GCC and
 // clang are told the set is not empty, which spares the test for zero that <bit> must make
-// (a tenth of the instructions per line); other compilers take <bit>.
+// (0.8 % of the instructions at N = 16); other compilers take <bit>.
 #if defined(__GNUC__)
 inline unsigned lowest(uint32_t set) {
   return static_cast<unsigned>(__builtin_ctz(set));
 }
 
 inline unsigned highest(uint32_t set) {
-#if defined(__x86_64__) || defined(__i386__)
-  // bsr itself: a build for processors with lzcnt would count leading zeros and subtract,
-  // three steps for one.
-  return static_cast<unsigned>(__bsrd(static_cast<int>(set)));
-#else
   return 31u ^ static_cast<unsigned>(__builtin_clz(set));
-#endif
 }
 #else
 inline unsigned lowest(uint32_t set) {
@@ -110,13 +101,9 @@ static_assert((maxListVertices - 2) * chordTextRoom <= lineCopyRoom);
 static_assert(stripSlack >= lineCopyRoom && lineCopyRoom >= 64, "copyPiece's largest size");
 
 // A line's head as 16-byte pieces, which the compiler keeps in registers.
-#if defined(__GNUC__)
-using HeadPiece = char __attribute__((vector_size(16)));
-#else
 struct HeadPiece {
   char bytes[16];
 };
-#endif
 // Read piece by piece, and so written (outputPutLineOfTwo), each piece a value of its own:
 // copied as one object, the pieces would be kept in memory and read again for every line.
 template <unsigned size>

@@ -6,8 +6,8 @@
 // that passes that place cut there and its rest kept for the next part. So every part but the
 // first begins and ends on such a boundary, and the system can keep it in whole large pages of
 // its cache: parts that ended at line ends, a few bytes past a boundary or short of one, took a
-// fifth more system time on ext4 and three quarters more on xfs (N = 16). After a count line of
-// 9 bytes, in parts of 512 KiB: the first part is 524279 bytes, which ends the file's first
+// fifth more system time on ext4 and three fifths more on xfs (N = 16, side by side). After a count
+// line of 9 bytes, in parts of 512 KiB: the first part is 524279 bytes, which ends the file's first
 // 512 KiB, each later one 524288, and the close writes what is left.
 #pragma once
 #include <cstdint>
@@ -71,7 +71,7 @@ void outputExpect(OutputFile& file, uint64_t bytes);
 // Puts `length` characters of `text` and the line end at `out`; returns the bytes put. The
 // text is copied in fixed-size pieces, so both sides must have shortLine bytes of room.
 inline uint32_t outputPutLine(char* out, const char* text, uint32_t length) {
-  std::memcpy(out, text, 96);  // most lines are shorter
+  std::memcpy(out, text, 96);  // every line up to N = 15 is no longer
   if (length > 96) {
     if (length <= shortLine) {
       std::memcpy(out + 96, text + 96, shortLine - 96);

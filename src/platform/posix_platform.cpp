@@ -84,7 +84,7 @@ DosError claimFile(int fd) {
   const DosError locked = lockWhole(fd);
   if (locked != dos::ok) return locked;
   // Only a file with bytes in it is cut: ext4 takes a cut to nothing, even of an empty file,
-  // for a file about to be replaced, and allocates all its blocks at its close (about a fifth
+  // for a file about to be replaced, and allocates all its blocks at its close (about a quarter
   // more system time at N = 16). The size is looked at under the lock: another run may have
   // written the file since the look above.
   if (fstat(fd, &info) != 0) return dosErrorFromErrno(errno, IoKind::create);
