@@ -5,6 +5,7 @@
 #include "enumeration/text.h"
 
 namespace vornel {
+
 void buildChords(int16_t& count, uint8_t m, const VertexList& list, ChordList& chords,
                  uint8_t openChain) {
   int16_t c = 0;
