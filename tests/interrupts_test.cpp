@@ -14,13 +14,10 @@ namespace {
 using testing_support::referenceListing;
 using testing_support::runBinary;
 using testing_support::ScratchFolder;
+using testing_support::straceWorks;
 
 constexpr int listingN = 13;
 constexpr long listingLines = 58786;
-
-bool straceWorks() {
-  return std::system("strace -qq -o /dev/null true >/dev/null 2>&1") == 0;
-}
 
 // The listing lines an interrupted run says vornel.out holds; -1 when it says nothing of them.
 long linesSaid(const std::string& diagnostics) {

@@ -30,6 +30,10 @@ using testing_support::runBinaryIn;
 using testing_support::RunResult;
 using testing_support::runUntilCountLine;
 using testing_support::ScratchFolder;
+#ifndef _WIN32
+using testing_support::runUnderStrace;
+using testing_support::straceWorks;
+#endif
 
 // Blanks, an optional minus, digits, a point, one digit, a line end.
 bool isTimeLine(const std::string& text) {
@@ -186,9 +190,6 @@ RunResult runHoldingOutput(const ScratchFolder& folder) {
 #else
 constexpr char separator = '/';
 
-bool straceWorks() {
-  return std::system("strace -qq -o /dev/null true >/dev/null 2>&1") == 0;
-}
 #endif
 
 // One number, many causes: each sentence says what its cause is and what to do about it.
@@ -254,6 +255,13 @@ TEST(ProgramRun, EachSentenceFitsItsCause) {
        "Runtime error 101 at 0001:0005.\r\n",
        "vornel: cannot write the count line to vornel.out in {folder}: disk write error; free "
        "space within your disk quota or ask for a larger one\n"},
+      // No limit set: the file system's largest file is reached.
+      {"the largest file of the file system", "12", Making::launcher,
+       "-P {folder}/vornel.out -e trace=write -e inject=write:error=EFBIG:when=2", 101,
+       "Runtime error 101 at 0002:0005.\r\n",
+       "vornel: cannot write the listing to vornel.out in {folder}: disk write error; the file is "
+       "larger than its filesystem allows (FAT32 holds at most 4 GB): run vornel on another "
+       "filesystem\n"},
       // 512 bytes: room for the console's files, not for the listing.
       {"file size limit", "12", Making::prefix, "ulimit -f 1;", 101,
        "Runtime error 101 at 0002:0005.\r\n",
@@ -261,6 +269,7 @@ TEST(ProgramRun, EachSentenceFitsItsCause) {
        "file size limit (ulimit -f)\n"},
 #endif
   };
+  std::vector<std::string> untraced;  // the names of the cases not run
   for (const SentenceCase& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchFolder folder;
@@ -284,16 +293,21 @@ TEST(ProgramRun, EachSentenceFitsItsCause) {
       case Making::prefix:
         result = runBinary(folder, c.how);
         break;
-      case Making::launcher:
-        if (!straceWorks()) continue;
+      case Making::launcher: {
+        if (!straceWorks()) {
+          untraced.push_back(c.name);
+          continue;
+        }
         folder.write("vornel.out", "");  // strace's -P wants a file that exists
-        result = runBinary(folder, "", "", "",
-                           "strace -f -qq -o /dev/null " + inFolder(c.how, folder.path()));
+        bool injected = false;
+        result = runUnderStrace(folder, inFolder(c.how, folder.path()), &injected);
+        EXPECT_TRUE(injected) << "no fault injected: no call the program makes here fits " << c.how;
         // strace's word on how it took a relative path
         if (result.diagnostics.starts_with("strace: ")) {
           result.diagnostics.erase(0, result.diagnostics.find('\n') + 1);
         }
         break;
+      }
       default:
         ADD_FAILURE() << "no other program holds files here";
         continue;
@@ -302,6 +316,12 @@ TEST(ProgramRun, EachSentenceFitsItsCause) {
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.console, c.report);
     EXPECT_EQ(result.diagnostics, inFolder(c.sentence, folder.path()));
+  }
+  // The rows that need strace are not run where it cannot trace: said, never passed.
+  if (!untraced.empty()) {
+    std::string names;
+    for (const std::string& name : untraced) names += "\n  " + name;
+    GTEST_SKIP() << "strace cannot trace here; these cases did not run:" << names;
   }
 }
 

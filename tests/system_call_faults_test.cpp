@@ -17,13 +17,11 @@ namespace {
 using testing_support::referenceListing;
 using testing_support::runBinary;
 using testing_support::RunResult;
+using testing_support::runUnderStrace;
 using testing_support::ScratchFolder;
+using testing_support::straceWorks;
 
 constexpr int listingN = 13;
-
-bool straceWorks() {
-  return std::system("strace -qq -o /dev/null true >/dev/null 2>&1") == 0;
-}
 
 // The sizes of the writes to vornel.out of a clean run: the count line, then one per buffer
 // handed over, then the last part at the close.
@@ -74,6 +72,13 @@ struct SyscallCase {
   int count = 0;  // Kept::writes: how many; the file-size limit: bytes past the first buffer
 };
 
+// The calls by what they do, by their names on every processor: strace's class of the looks at
+// an open file (fstat, newfstatat, statx, fstat64), and the lock and the cut under both their
+// names (fcntl64 and ftruncate64 where file offsets are longer than the system's word).
+#define LOOKS "%fstat"
+#define LOCKS "fcntl,fcntl64"
+#define CUTS "ftruncate,ftruncate64"
+
 // The writes to vornel.out alone: every other write is standard output's or error's.
 #define OUTPUT_WRITES "-P FOLDER/vornel.out -e trace=write "
 
@@ -90,40 +95,43 @@ std::string withLast(std::string text, size_t writes) {
 }
 
 const SyscallCase cases[] = {
-    {"fstat of vornel.in",
-     "-P FOLDER/vornel.in -e trace=newfstatat,fstat -e inject=newfstatat,fstat:error=EIO", 12,
-     "0001:0002", Kept::none},
+    {"fstat of vornel.in", "-P FOLDER/vornel.in -e trace=" LOOKS " -e inject=" LOOKS ":error=EIO",
+     12, "0001:0002", Kept::none},
     // The claim of an existing vornel.out: its look (is it standard output?), the lock (F_SETLK,
     // then F_GETLK for its holder), the cut to nothing. A failure leaves the old file as it was.
-    {"look at vornel.out",
-     "-P FOLDER/vornel.out -e trace=newfstatat,fstat -e inject=newfstatat,fstat:error=EIO", 12,
-     "0001:0003", Kept::old},
+    {"look at vornel.out", "-P FOLDER/vornel.out -e trace=" LOOKS " -e inject=" LOOKS ":error=EIO",
+     12, "0001:0003", Kept::old},
     // Its size looked at again under the lock: only a file with bytes in it is cut.
     {"look at vornel.out under the lock",
-     "-P FOLDER/vornel.out -e trace=newfstatat,fstat -e inject=newfstatat,fstat:error=EIO:when=2",
-     12, "0001:0003", Kept::old},
+     "-P FOLDER/vornel.out -e trace=" LOOKS " -e inject=" LOOKS ":error=EIO:when=2", 12,
+     "0001:0003", Kept::old},
     // Standard output that cannot be looked at is taken for another file than vornel.out.
     {"look at standard output",
-     "-P FOLDER.console -e trace=newfstatat,fstat -e inject=newfstatat,fstat:error=EIO", 0, nullptr,
+     "-P FOLDER.console -e trace=" LOOKS " -e inject=" LOOKS ":error=EIO", 0, nullptr,
      Kept::everything},
     // Refused, and F_GETLK then finds no holder: the sentence names none.
     {"lock held by another",
-     "-P FOLDER/vornel.out -e trace=fcntl -e inject=fcntl:error=EAGAIN:when=1", 5, "0001:0003",
-     Kept::old},
+     "-P FOLDER/vornel.out -e trace=" LOCKS " -e inject=" LOCKS ":error=EAGAIN:when=1", 5,
+     "0001:0003", Kept::old},
     {"no locks on this file system",
-     "-P FOLDER/vornel.out -e trace=fcntl -e inject=fcntl:error=ENOLCK:when=1", 0, nullptr,
+     "-P FOLDER/vornel.out -e trace=" LOCKS " -e inject=" LOCKS ":error=ENOLCK:when=1", 0, nullptr,
      Kept::everything},
-    {"lock: another error", "-P FOLDER/vornel.out -e trace=fcntl -e inject=fcntl:error=EIO:when=1",
-     12, "0001:0003", Kept::old},
+    {"lock: another error",
+     "-P FOLDER/vornel.out -e trace=" LOCKS " -e inject=" LOCKS ":error=EIO:when=1", 12,
+     "0001:0003", Kept::old},
     {"cut to nothing: disk error",
-     "-P FOLDER/vornel.out -e trace=ftruncate -e inject=ftruncate:error=EIO", 12, "0001:0003",
+     "-P FOLDER/vornel.out -e trace=" CUTS " -e inject=" CUTS ":error=EIO", 12, "0001:0003",
      Kept::old},
     {"cut to nothing: not permitted",
-     "-P FOLDER/vornel.out -e trace=ftruncate -e inject=ftruncate:error=EPERM", 5, "0001:0003",
+     "-P FOLDER/vornel.out -e trace=" CUTS " -e inject=" CUTS ":error=EPERM", 5, "0001:0003",
      Kept::old},
     {"cut to nothing interrupted",
-     "-P FOLDER/vornel.out -e trace=ftruncate -e inject=ftruncate:error=EINTR:when=1", 0, nullptr,
+     "-P FOLDER/vornel.out -e trace=" CUTS " -e inject=" CUTS ":error=EINTR:when=1", 0, nullptr,
      Kept::everything},
+    // An old vornel.out larger than the system's file offsets reach: left as it was.
+    {"old vornel.out beyond the file offsets",
+     "-P vornel.out -e trace=openat -e inject=openat:error=EOVERFLOW", 101, "0001:0003",
+     Kept::old},
     {"count line: disk full", OUTPUT_WRITES "-e inject=write:error=ENOSPC:when=1", 101, "0001:0005",
      Kept::empty},
     {"count line: disk error", OUTPUT_WRITES "-e inject=write:error=EIO:when=1", 101, "0001:0005",
@@ -215,9 +223,10 @@ TEST_F(SystemCallFaults, EveryCase) {
     if (std::string(c.strace).find("vornel.out") != std::string::npos) {
       folder.write("vornel.out", oldOutput);
     }
-    const std::string launcher =
-        "strace -f -qq -o /dev/null " + withLast(expand(c.strace, folder.path()), writes.size());
-    RunResult result = runBinary(folder, "", "", "", launcher);
+    const std::string options = withLast(expand(c.strace, folder.path()), writes.size());
+    bool injected = false;
+    RunResult result = runUnderStrace(folder, options, &injected);
+    EXPECT_TRUE(injected) << "no fault injected: no call the program makes here fits " << options;
     expectReport(result, c.status, c.location);
     expectKept(result, c.kept, c.count, writes);
   }
@@ -262,9 +271,10 @@ TEST_F(SystemCallFaults, ClosedStandardOutputWhereNoFillerFileOpens) {
   // still never taken by vornel.out, whose bytes are the listing's, and the time line fails.
   ScratchFolder folder;
   folder.write("vornel.in", std::to_string(listingN));
-  RunResult result = runBinary(folder, "", ">&-", "",
-                               "strace -f -qq -o /dev/null -P /dev/null -P / -e trace=openat "
-                               "-e inject=openat:error=ENOENT");
+  bool injected = false;
+  RunResult result = runUnderStrace(
+      folder, "-P /dev/null -P / -e trace=openat -e inject=openat:error=ENOENT", &injected, ">&-");
+  EXPECT_TRUE(injected);
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.status, 6);
   ASSERT_TRUE(result.output.has_value());

@@ -18,23 +18,26 @@ void setPrefixChord(uint16_t lo, uint16_t hi) {
 }  // namespace
 
 void runApexPasses() {
+  // The lists are filled up to local bounds: a byte store into the state record might, for all
+  // the compiler knows, change a bound kept there (state.apex), and the fill would seem to run
+  // past the list.
   const uint16_t n = state.vertexCount;
-  for (state.apex = 2; state.apex + 2 <= n; ++state.apex) {
-    setPrefixChord(state.apex, n);
-    for (uint16_t v = 1; v <= state.apex; ++v) state.workList.entry[v] = static_cast<uint8_t>(v);
-    state.workList.entry[state.apex + 1] = static_cast<uint8_t>(n);
+  for (uint16_t apex = 2; apex + 2 <= n; ++apex) {
+    state.apex = apex;
+    setPrefixChord(apex, n);
+    for (uint16_t v = 1; v <= apex; ++v) state.workList.entry[v] = static_cast<uint8_t>(v);
+    state.workList.entry[apex + 1] = static_cast<uint8_t>(n);
     state.innerActive = 0;
-    runSearch(SearchSide::Outer, static_cast<uint8_t>(state.apex + 1), state.workList, 1);
+    runSearch(SearchSide::Outer, static_cast<uint8_t>(apex + 1), state.workList, 1);
   }
 
+  const uint16_t last = static_cast<uint16_t>(n - 1);
+  state.apex = last;
   state.innerActive = 0;
   state.finalPass = 1;
-  setPrefixChord(1, static_cast<uint16_t>(n - 1));
-  for (state.apex = 1; state.apex <= n - 1; ++state.apex) {
-    state.workList.entry[state.apex] = static_cast<uint8_t>(state.apex);
-  }
-  state.apex = static_cast<uint16_t>(n - 1);
-  runSearch(SearchSide::Outer, static_cast<uint8_t>(n - 1), state.workList, 0);
+  setPrefixChord(1, last);
+  for (uint16_t v = 1; v < n; ++v) state.workList.entry[v] = static_cast<uint8_t>(v);
+  runSearch(SearchSide::Outer, static_cast<uint8_t>(last), state.workList, 0);
 }
 
 }  // namespace vornel

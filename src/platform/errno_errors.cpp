@@ -1,4 +1,5 @@
 // POSIX errors as DOS error numbers.
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -33,8 +34,13 @@ DosError numberFromErrno(int posixError, IoKind kind) {
       return dos::notEnoughMemory;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
+    case EFBIG:  // a write past the largest file allowed
       return dos::diskWriteError;
+    case EOVERFLOW:
+      // A file whose size the system's file offsets do not reach: vornel.in cannot be read,
+      // vornel.out cannot be written.
+      return kind == IoKind::open || kind == IoKind::read ? dos::diskReadError
+                                                          : dos::diskWriteError;
     default:
       break;
   }
@@ -49,6 +55,11 @@ bool currentFolderGone() {
   return info.st_nlink == 0;
 }
 
+bool fileSizeLimited() {
+  struct rlimit limit;
+  return getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+}
+
 ErrorCause causeFromErrno(int posixError, IoKind kind) {
   switch (posixError) {
     case ENOENT:
@@ -61,7 +72,10 @@ ErrorCause causeFromErrno(int posixError, IoKind kind) {
     case EDQUOT:
       return ErrorCause::quotaFull;
     case EFBIG:
-      return ErrorCause::fileSizeLimit;
+      // The process's own limit where one is set; else the file system's largest file.
+      return fileSizeLimited() ? ErrorCause::fileSizeLimit : ErrorCause::fileSystemLimit;
+    case EOVERFLOW:
+      return ErrorCause::beyondFileOffsets;
     default:
       return ErrorCause::unknown;
   }

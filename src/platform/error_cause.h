@@ -13,10 +13,12 @@ enum class ErrorCause : uint8_t {
   folderGone,     // the current folder has been deleted
   readerEnded,    // the program reading the pipe or FIFO has closed it
   noFreeEntries,  // the filesystem has no room for one more file (no free inodes)
-  fileSizeLimit,  // the file has reached the largest size allowed to it
+  fileSizeLimit,  // the file has reached the file-size limit set for the process (ulimit -f)
   diskFull,
   quotaFull,
-  fileInUse,  // another program holds the file open without sharing it
+  fileSystemLimit,    // the file has reached the largest file its filesystem holds
+  beyondFileOffsets,  // the file is larger than the system's file offsets reach
+  fileInUse,          // another program holds the file open without sharing it
 };
 
 // Noted by the mappings with each error number they give.

@@ -25,7 +25,7 @@ constexpr AdviceRow systemRows[] = {
     {dos::accessDenied, ErrorCause::fileInUse, StepTarget::output,
      "another run of vornel or another program has vornel.out open: wait until it ends or "
      "close it there, or run this one in another folder"},
-    {dos::diskWriteError, ErrorCause::fileSizeLimit, anyTarget,
+    {dos::diskWriteError, ErrorCause::fileSystemLimit, anyTarget,
      "the file is larger than its drive's filesystem allows (FAT32 holds at most 4 GB): run "
      "vornel on an NTFS drive"},
     {dos::tooManyOpenFiles, ErrorCause::unknown, anyTarget,
@@ -36,6 +36,9 @@ constexpr AdviceRow systemRows[] = {
 #else
     {dos::diskWriteError, ErrorCause::fileSizeLimit, anyTarget,
      "raise the file size limit (ulimit -f)"},
+    {dos::diskWriteError, ErrorCause::fileSystemLimit, anyTarget,
+     "the file is larger than its filesystem allows (FAT32 holds at most 4 GB): run vornel on "
+     "another filesystem"},
     {dos::tooManyOpenFiles, ErrorCause::unknown, anyTarget,
      "close some files or raise the limit (ulimit -n)"},
     {dos::stackOverflow, ErrorCause::unknown, anyTarget, "raise the stack limit (ulimit -s)"},
@@ -46,6 +49,10 @@ constexpr const char* folderGoneAdvice =
     "the current folder has been deleted: change to a folder that exists and run vornel there";
 constexpr const char* folderMissingAdvice =
     "check that the folder still exists and that no link on the way is broken";
+
+constexpr const char* beyondOffsetsAdvice =
+    "the file is larger than this system's file offsets reach: remove it or run vornel in "
+    "another folder";
 
 constexpr AdviceRow commonRows[] = {
     {dos::fileNotFound, ErrorCause::folderGone, anyTarget, folderGoneAdvice},
@@ -61,6 +68,8 @@ constexpr AdviceRow commonRows[] = {
     {dos::diskWriteError, ErrorCause::diskFull, anyTarget, "free space on the disk"},
     {dos::diskWriteError, ErrorCause::quotaFull, anyTarget,
      "free space within your disk quota or ask for a larger one"},
+    {dos::diskReadError, ErrorCause::beyondFileOffsets, anyTarget, beyondOffsetsAdvice},
+    {dos::diskWriteError, ErrorCause::beyondFileOffsets, anyTarget, beyondOffsetsAdvice},
     {dos::fileNotFound, ErrorCause::unknown, anyTarget, folderMissingAdvice},
     {dos::pathNotFound, ErrorCause::unknown, anyTarget, folderMissingAdvice},
     {dos::accessDenied, ErrorCause::unknown, StepTarget::standardOutput,

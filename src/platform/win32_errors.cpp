@@ -54,7 +54,7 @@ ErrorCause causeFromWin32(uint32_t win32Error) {
     case ERROR_HANDLE_DISK_FULL:
       return ErrorCause::diskFull;
     case ERROR_FILE_TOO_LARGE:
-      return ErrorCause::fileSizeLimit;
+      return ErrorCause::fileSystemLimit;
     default:
       return ErrorCause::unknown;
   }

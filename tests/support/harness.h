@@ -61,6 +61,16 @@ RunResult runBinaryIn(const ScratchFolder& folder, const std::string& subfolder)
 std::string runUntilCountLine(const ScratchFolder& folder);
 
 #ifndef _WIN32
+// POSIX only. Whether strace can trace here: a sandbox may forbid it.
+bool straceWorks();
+
+// POSIX only. Runs the built binary in `folder` under strace with `options`, its filters and
+// the faults it injects (each option a shell word, no single quotes), following forks.
+// `*injected` tells whether strace injected a fault at all: a filter that names no call the
+// program makes on this system (fstat, say, where the system calls statx) injects none.
+RunResult runUnderStrace(const ScratchFolder& folder, const std::string& options, bool* injected,
+                         const std::string& redirections = "");
+
 // POSIX only. Starts the built binary in `folder`, its standard output and error going nowhere,
 // and returns its process id without waiting for it.
 int startQuietBinary(const ScratchFolder& folder);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "driver/program_run.h"
@@ -82,6 +83,21 @@ RunResult runBinary(const ScratchFolder& folder, const std::string& shellPrefix,
   int waitStatus = 0;
   waitpid(child, &waitStatus, 0);
   return collect(folder, waitStatus, consolePath, errorPath);
+}
+
+bool straceWorks() {
+  return std::system("strace -qq -o /dev/null true >/dev/null 2>&1") == 0;
+}
+
+RunResult runUnderStrace(const ScratchFolder& folder, const std::string& options, bool* injected,
+                         const std::string& redirections) {
+  const std::string log = folder.path() + ".strace";
+  RunResult result =
+      runBinary(folder, "", redirections, "", "strace -f -qq -o " + log + " " + options);
+  // strace marks each call it failed or changed: `write(4, ...) = -1 ENOSPC (...) (INJECTED)`.
+  *injected = slurp(log).find("(INJECTED)") != std::string::npos;
+  std::remove(log.c_str());
+  return result;
 }
 
 RunResult runBinaryIn(const ScratchFolder& folder, const std::string& subfolder) {
