@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -189,7 +188,6 @@ RunResult runHoldingOutput(const ScratchFolder& folder) {
 }
 #else
 constexpr char separator = '/';
-
 #endif
 
 // One number, many causes: each sentence says what its cause is and what to do about it.

@@ -1,10 +1,9 @@
 // System calls of the built program failed from outside by strace's fault injection: fstat, the
 // claim of vornel.out (its look, its lock, its cut to nothing), the writes to vornel.out, and a
 // file-size limit at a buffer's boundary. Each case: its report, its status and the exact bytes
-// of vornel.out.
+// of vornel.out, and that strace did inject its fault.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -72,9 +71,9 @@ struct SyscallCase {
   int count = 0;  // Kept::writes: how many; the file-size limit: bytes past the first buffer
 };
 
-// The calls by what they do, by their names on every processor: strace's class of the looks at
-// an open file (fstat, newfstatat, statx, fstat64), and the lock and the cut under both their
-// names (fcntl64 and ftruncate64 where file offsets are longer than the system's word).
+// The calls by what they do, under their names on every processor: strace's class of the looks
+// at an open file (fstat, newfstatat, statx, fstat64), and the lock and the cut under both
+// their names (fcntl64 and ftruncate64 on 32-bit systems).
 #define LOOKS "%fstat"
 #define LOCKS "fcntl,fcntl64"
 #define CUTS "ftruncate,ftruncate64"
@@ -130,8 +129,7 @@ const SyscallCase cases[] = {
      Kept::everything},
     // An old vornel.out larger than the system's file offsets reach: left as it was.
     {"old vornel.out beyond the file offsets",
-     "-P vornel.out -e trace=openat -e inject=openat:error=EOVERFLOW", 101, "0001:0003",
-     Kept::old},
+     "-P vornel.out -e trace=openat -e inject=openat:error=EOVERFLOW", 101, "0001:0003", Kept::old},
     {"count line: disk full", OUTPUT_WRITES "-e inject=write:error=ENOSPC:when=1", 101, "0001:0005",
      Kept::empty},
     {"count line: disk error", OUTPUT_WRITES "-e inject=write:error=EIO:when=1", 101, "0001:0005",
