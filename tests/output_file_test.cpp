@@ -132,5 +132,22 @@ TEST_F(OutputListing, AFailedFlushDropsWhatWasBuffered) {
   EXPECT_EQ(file(), "kept\r\n");
 }
 
+TEST_F(OutputListing, AFailedFlushEndsALongWrite) {
+  // A write longer than the buffer hands it over full: the first failure is reported at once,
+  // with the buffer's bytes dropped and the rest of the write not offered.
+  ASSERT_FALSE(line("kept"));
+  ASSERT_EQ(outputFlush(out_), dos::ok);
+  static int writes = 0;
+  platform.writeFile = [](FileHandle, const char*, uint32_t) -> DosError {
+    ++writes;
+    return dos::diskWriteError;
+  };
+  const std::string longer(2 * outputBufferSize + 10, 'w');
+  EXPECT_EQ(outputWrite(out_, longer.data(), static_cast<uint32_t>(longer.size())),
+            dos::diskWriteError);
+  EXPECT_EQ(writes, 1);
+  EXPECT_EQ(file(), "kept\r\n");
+}
+
 }  // namespace
 }  // namespace vornel

@@ -108,8 +108,9 @@ TEST_F(Search, NumbersPastNineTakeTheSameCompletions) {
   // The closed list 6 .. 12: the heptagon's completions, renumbered. Its texts differ in length
   // where a chord's hi passes 9, so the quadrilateral 7 .. 10, (7,9) (7,10) against (7,10)
   // (8,10), is walked chord by chord; position 5 has no quadrilateral, position 6 no triangle.
+  // The heptagon runs next, with no reset: a list of the same size has its candidates and its
+  // memo made anew.
   const std::vector<std::string> shifted = run({6, 7, 8, 9, 10, 11, 12}, 0);
-  SetUp();
   EXPECT_EQ(chordsOf(shifted, 0), chordsOf(run(upTo(7), 0), 5));
   EXPECT_EQ(shifted.size(), 42u);
 }

@@ -342,8 +342,10 @@ void walkSearch(const ChordList& chords) {
   const unsigned size = chords.polygonSize;
   const uint32_t chain = (1u << size) | (1u << 1);
   char* const end = track.line + track.length;
-  // A closed list's vertex 1 has the side (1, M) closing its polygon: the open fan.
-  if (chords.openChain == 0) {
+  // A closed list's vertex 1 has the side (1, M) closing its polygon: the open fan. An outer
+  // search whose completions are no lines is an apex pass's, over an open chain.
+  constexpr bool alwaysOpen = side == SearchSide::Outer && !lines;
+  if (!alwaysOpen && chords.openChain == 0) {
     walkFan<side, lines>(chords, chain, end, 1, size, 1);
   } else {
     triangulateRest<side, lines>(chords, chain, end);
