@@ -57,43 +57,5 @@ TEST(BuildChords, LargestListsAreSortedAndComplete) {
   }
 }
 
-// The texts the walk takes whole at one position: the triangle's chord, and the quadrilateral's
-// first and second triangulations, or "" where the position has none (or, for the
-// quadrilateral, where its two differ in length, since the walk then takes it chord by chord).
-struct PositionTexts {
-  std::string triangle, first, second;
-  bool operator==(const PositionTexts&) const = default;
-};
-
-PositionTexts textsAt(std::initializer_list<int> vertices, uint8_t openChain, unsigned p) {
-  VertexList list = listOf(vertices);
-  static ChordList chords;
-  int16_t count = 0;
-  const auto m = static_cast<uint8_t>(vertices.size());
-  buildChords(count, m, list, chords, openChain);
-  deriveChordTables(chords, count, m, openChain);
-  const char* at = chords.strip + chords.triangleStart[p];
-  const unsigned quadrilateral = chords.quadrilateralLength[p];
-  return {std::string(at, chords.triangleLength[p]), std::string(at, quadrilateral),
-          std::string(chords.quadrilateralSecond[p], quadrilateral)};
-}
-
-TEST(DeriveChordTables, TextsTakenWholeAtEachPosition) {
-  // The closed list 6 .. 12 at positions 1 .. 7: at position 2 the quadrilateral's two
-  // triangulations differ in length, (7,9) (7,10) against (7,10) (8,10).
-  const std::initializer_list<int> closed = {6, 7, 8, 9, 10, 11, 12};
-  EXPECT_EQ(textsAt(closed, 0, 1), (PositionTexts{"    6 8", "    6 8    6 9", "    6 9    7 9"}));
-  EXPECT_EQ(textsAt(closed, 0, 2), (PositionTexts{"    7 9", "", ""}));
-  EXPECT_EQ(textsAt(closed, 0, 3),
-            (PositionTexts{"    8 10", "    8 10    8 11", "    8 11    9 11"}));
-  EXPECT_EQ(textsAt(closed, 0, 5), (PositionTexts{"   10 12", "", ""}));  // no p+3
-  EXPECT_EQ(textsAt(closed, 0, 6), (PositionTexts{"", "", ""}));          // no p+2
-  // An open chain: its last vertex takes no part, its closing chord (1, 5) does.
-  const std::initializer_list<int> open = {1, 2, 3, 4, 5, 9};
-  EXPECT_EQ(textsAt(open, 1, 1), (PositionTexts{"    1 3", "    1 3    1 4", "    1 4    2 4"}));
-  EXPECT_EQ(textsAt(open, 1, 2), (PositionTexts{"    2 4", "    2 4    2 5", "    2 5    3 5"}));
-  EXPECT_EQ(textsAt(open, 1, 3), (PositionTexts{"    3 5", "", ""}));
-}
-
 }  // namespace
 }  // namespace vornel

@@ -142,7 +142,8 @@ TEST(FaultInjectionEveryWrite, EachWriteCallFailsInTurn) {
   // the bytes of the writes before it.
   const CallCounts clean = cleanRun(listingN);
   const int writes = clean.calls[static_cast<int>(Op::writeFile)];
-  ASSERT_GE(writes, 60);
+  // The count line, one write for each part the file's multiples of smallFill end, the rest.
+  ASSERT_EQ(writes, 2 + static_cast<int>(referenceListing(listingN).size() / vornel::smallFill));
   for (int call = 1; call <= writes; ++call) {
     SCOPED_TRACE(call);
     const char* location = call == 1 ? "0001:0005" : call == writes ? "0001:0009" : "0002:0005";

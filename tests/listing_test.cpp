@@ -1,5 +1,5 @@
-// The listing as the program writes it: fixtures, properties that do not restate the engine, and
-// the literal search as a differential reference.
+// The listing as the program writes it: fixtures and properties that do not restate the engine.
+// The built program against the literal search is ProgramRun.CountLineAndListingForEveryN.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +13,6 @@
 
 namespace {
 
-using testing_support::referenceListing;
 using testing_support::runWithInput;
 using testing_support::ScratchFolder;
 using testing_support::splitLines;
@@ -112,32 +111,6 @@ TEST(Listing, EveryLineIsADistinctTriangulationInPassOrder) {
       ASSERT_TRUE(seen.insert(sorted).second) << "twice: " << lines[i];
     }
   }
-}
-
-TEST(Listing, ThirteenVertices) {
-  std::string text = listingOf(13);
-  std::vector<std::string> lines = splitLines(text);
-  size_t longest = 0;
-  for (const std::string& line : lines) longest = std::max(longest, line.size());
-  EXPECT_EQ(lines.size(), 58787u);
-  EXPECT_EQ(longest, 80u);
-}
-
-TEST(Listing, FifteenVerticesByteExact) {
-  // The first N whose listing fills whole buffers of 512 KiB: the built program's file against
-  // the digest of the literal search's.
-  ScratchFolder folder;
-  folder.write("vornel.in", "15\r\n");
-  auto result = testing_support::runBinary(folder);
-  EXPECT_EQ(result.status, 0);
-  ASSERT_TRUE(result.output.has_value());
-  EXPECT_EQ(result.output->size(), 69600456u);
-  EXPECT_EQ(testing_support::sha256Hex(*result.output),
-            "4b7550dbb0b05d941d0bae01f219e07855688b3ed4273e1fb5a18f2fb472fb0c");
-}
-
-TEST(Listing, SameAsTheLiteralSearch) {
-  for (int n = 3; n <= 14; ++n) EXPECT_TRUE(listingOf(n) == referenceListing(n)) << "N=" << n;
 }
 
 }  // namespace

@@ -21,10 +21,12 @@ class OutputListing : public ::testing::Test {
 
   static const std::string& file() { return MemoryFile::bytes(); }
 
-  // A listing line from a text with the room the call asks for.
+  // A listing line of at most shortLine characters from a text with the room the call asks for,
+  // copied in 64 bytes or shortLine.
   static bool line(const std::string& text) {
     std::string room = text + std::string(shortLine, '#');
-    return outputListingLine(out_, room.data(), static_cast<uint32_t>(text.size()));
+    return outputListingLine<shortLine, 64, shortLine>(out_, room.data(),
+                                                       static_cast<uint32_t>(text.size()));
   }
 
   // Lines of every length up to a long one, a part handed over whenever a line says so, until
@@ -32,7 +34,7 @@ class OutputListing : public ::testing::Test {
   static std::vector<uint32_t> handOverLines(std::string& expected, int parts) {
     std::vector<uint32_t> sizes;
     for (uint32_t i = 0; sizes.size() < static_cast<size_t>(parts); ++i) {
-      std::string text(i % 200, static_cast<char>('a' + i % 26));
+      std::string text(i % (shortLine + 1), static_cast<char>('a' + i % 26));
       expected += text + "\r\n";
       if (line(text)) {
         const size_t before = file().size();
@@ -52,7 +54,7 @@ class OutputListing : public ::testing::Test {
 TEST_F(OutputListing, LinesAndWritesArriveInOrder) {
   ASSERT_FALSE(line("abc"));
   ASSERT_EQ(outputWrite(out_, "def", 3), dos::ok);
-  const std::string longLine(300, 'x');  // longer than a fixed-size copy
+  const std::string longLine(shortLine, 'x');  // the longest
   ASSERT_FALSE(line(longLine));
   ASSERT_FALSE(line(""));
   ASSERT_EQ(outputClose(out_), dos::ok);
@@ -127,6 +129,23 @@ TEST_F(OutputListing, AFailedFlushDropsWhatWasBuffered) {
     return dos::diskWriteError;
   };
   EXPECT_EQ(outputClose(out_), dos::diskWriteError);
+  EXPECT_EQ(file(), "kept\r\n");
+}
+
+TEST_F(OutputListing, AFailedFlushEndsALongWrite) {
+  // A write longer than the buffer hands it over full: the first failure is reported at once,
+  // with the buffer's bytes dropped and the rest of the write not offered.
+  ASSERT_FALSE(line("kept"));
+  ASSERT_EQ(outputFlush(out_), dos::ok);
+  static int writes = 0;
+  platform.writeFile = [](FileHandle, const char*, uint32_t) -> DosError {
+    ++writes;
+    return dos::diskWriteError;
+  };
+  const std::string longer(2 * outputBufferSize + 10, 'w');
+  EXPECT_EQ(outputWrite(out_, longer.data(), static_cast<uint32_t>(longer.size())),
+            dos::diskWriteError);
+  EXPECT_EQ(writes, 1);
   EXPECT_EQ(file(), "kept\r\n");
 }
 

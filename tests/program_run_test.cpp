@@ -46,6 +46,8 @@ bool isTimeLine(const std::string& text) {
 }
 
 TEST(ProgramRun, CountLineAndListingForEveryN) {
+  // The built program against the literal search, byte for byte, for every N up to 14; the
+  // README's checksums cover the larger N (the checksums test, up to 15).
   for (int n = 3; n <= 14; ++n) {
     ScratchFolder folder;
     folder.write("vornel.in", std::to_string(n) + "\r\n");
@@ -87,18 +89,6 @@ TEST(ProgramRun, ReadingCasesOnTheBuiltProgram) {
     EXPECT_EQ(result.status, status);
     EXPECT_EQ(result.console, "Runtime error " + std::to_string(status) + " at 0001:0004.\r\n");
     EXPECT_EQ(result.output, std::string());
-  }
-}
-
-TEST(ProgramRun, CountLineForTheLargerN) {
-  // Only the count line is read back here; the whole listing of these is checked by the bench.
-  for (int n = 14; n <= 15; ++n) {
-    ScratchFolder folder;
-    folder.write("vornel.in", std::to_string(n));
-    auto result = runBinary(folder);
-    ASSERT_EQ(result.status, 0);
-    ASSERT_TRUE(result.output.has_value());
-    EXPECT_EQ(result.output->substr(0, result.output->find("\r\n")), counts[n - 3]);
   }
 }
 

@@ -19,7 +19,7 @@ fail() {
 }
 
 [ "$(id -u)" = 0 ] || skip "not root: loop devices and mounts need root"
-for tool in losetup mount umount mkfs.ext4 mkfs.xfs mkfs.btrfs sha256sum cmp; do
+for tool in losetup mount umount fallocate df mkfs.ext4 mkfs.xfs mkfs.btrfs sha256sum cmp; do
   command -v "$tool" >/dev/null || skip "no $tool (e2fsprogs, xfsprogs, btrfs-progs, util-linux)"
 done
 [ -e /dev/loop-control ] || skip "no loop devices here (/dev/loop-control missing)"
@@ -68,8 +68,19 @@ good=$(sha256sum <"$work/tmpfs/run/vornel.out" | cut -d' ' -f1)
 size=$(stat -c %s "$work/tmpfs/run/vornel.out")
 echo "tmpfs: N = $n, $size bytes, sha256 $good"
 
+# The free space a full file system is left with, far below the N = 16 listing.
+full_free_mib=16
+
+# fill_to_free FOLDER: a file takes all of FOLDER's file system but full_free_mib MiB.
+fill_to_free() {
+  local avail
+  avail=$(df -B1M --output=avail "$1" | tail -n 1 | tr -d ' ')
+  [ "$avail" -gt "$full_free_mib" ] || fail "$1: only $avail MiB free"
+  fallocate -l "$((avail - full_free_mib))M" "$1/filler" || fail "$1: cannot fill"
+}
+
 # check_filesystem NAME MiB SMALLER-MiB MKFS...: N = 16 whole on an image of MiB, full on one of
-# SMALLER-MiB (xfs is made no smaller than 300 MiB).
+# SMALLER-MiB (xfs is made no smaller than 300 MiB) filled to full_free_mib MiB free.
 check_filesystem() {
   local name=$1 big=$2 small=$3 got kept
   shift 3
@@ -80,6 +91,7 @@ check_filesystem() {
   [ "$got" = "$good" ] || fail "$name: N = $n gives sha256 $got"
   echo "$name: N = $n exact"
   mount_image "$name-full" "$small" "$@"
+  fill_to_free "$work/$name-full"
   run_in "$work/$name-full/run"
   [ "$status" = 101 ] || fail "$name: full: status $status, not 101"
   case "$console" in

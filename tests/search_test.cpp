@@ -84,10 +84,35 @@ TEST_F(Search, CompletionsAreTriangulationsInIndexOrder) {
 }
 
 TEST_F(Search, OpenChainIncludesItsClosingChord) {
-  // The polygon left of apex 5: open chain 1 .. 5 then N; every completion holds (1,5).
-  std::vector<std::string> lines = run({1, 2, 3, 4, 5, 9}, 1);
-  ASSERT_EQ(lines.size(), 5u);
-  for (const std::string& line : lines) EXPECT_NE(line.find("    1 5"), std::string::npos) << line;
+  // The polygon left of apex 5: open chain 1 .. 5 then N, its last vertex taking no part; every
+  // completion holds the closing chord (1,5), its quadrilaterals at positions 1 and 2 taken whole.
+  EXPECT_EQ(run({1, 2, 3, 4, 5, 9}, 1),
+            (std::vector<std::string>{"    1 3    1 4    1 5", "    1 3    1 5    3 5",
+                                      "    1 4    1 5    2 4", "    1 5    2 4    2 5",
+                                      "    1 5    2 5    3 5"}));
+}
+
+// The chords of each completion's text, as (lo, hi) pairs, each number moved by `shift`.
+std::vector<std::vector<std::pair<int, int>>> chordsOf(const std::vector<std::string>& lines,
+                                                       int shift) {
+  std::vector<std::vector<std::pair<int, int>>> result;
+  for (const std::string& line : lines) {
+    std::istringstream in(line);
+    result.emplace_back();
+    for (int lo, hi; in >> lo >> hi;) result.back().emplace_back(lo + shift, hi + shift);
+  }
+  return result;
+}
+
+TEST_F(Search, NumbersPastNineTakeTheSameCompletions) {
+  // The closed list 6 .. 12: the heptagon's completions, renumbered. Its texts differ in length
+  // where a chord's hi passes 9, so the quadrilateral 7 .. 10, (7,9) (7,10) against (7,10)
+  // (8,10), is walked chord by chord; position 5 has no quadrilateral, position 6 no triangle.
+  // The heptagon runs next, with no reset: a list of the same size has its candidates and its
+  // memo made anew.
+  const std::vector<std::string> shifted = run({6, 7, 8, 9, 10, 11, 12}, 0);
+  EXPECT_EQ(chordsOf(shifted, 0), chordsOf(run(upTo(7), 0), 5));
+  EXPECT_EQ(shifted.size(), 42u);
 }
 
 TEST_F(Search, EveryPrefixLengthHeadsTheSameCompletions) {

@@ -83,7 +83,8 @@ void runProgram() {
   check(outputFlush(state.outputFile), locCountLine);
   // Each line: N-3 chords of at most 8 characters and its line end; the estimate allows one
   // chord more.
-  outputExpect(state.outputFile, static_cast<uint64_t>(count) * (8u * (state.vertexCount - 2) + 2));
+  outputExpect(state.outputFile, static_cast<uint64_t>(count) *
+                                     (chordTextRoom * (state.vertexCount - 2u) + lineEndLength));
 
   progressStart(count);
   startWatchingInterrupts(count);

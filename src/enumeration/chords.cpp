@@ -11,7 +11,7 @@ void buildChords(int16_t& count, uint8_t m, const VertexList& list, ChordList& c
   int16_t c = 0;
   uint8_t lastP = static_cast<uint8_t>(m - 1 - openChain);
   uint8_t lastQ = static_cast<uint8_t>(m - openChain);
-  for (unsigned p = 1; p <= lastP && lastP >= 1; ++p) {
+  for (unsigned p = 1; p <= lastP; ++p) {
     for (unsigned q = p + 2; q <= lastQ; ++q) {
       if (p == 1 && q == m) continue;  // the side joining a closed list's ends
       ++c;
@@ -26,7 +26,7 @@ void buildChords(int16_t& count, uint8_t m, const VertexList& list, ChordList& c
 void deriveChordTables(ChordList& chords, int16_t count, uint8_t m, uint8_t openChain) {
   unsigned size = m > maxListVertices ? maxListVertices : m;
   chords.openChain = openChain;
-  chords.polygonSize = static_cast<uint8_t>(openChain ? (size > 0 ? size - 1 : 0) : size);
+  chords.polygonSize = static_cast<uint8_t>(openChain ? size - 1 : size);  // m >= 4: count > 0
   for (unsigned p = 0; p <= size; ++p) chords.fanStart[p] = 0;
   uint16_t at = 0;
   for (int i = 1; i <= count; ++i) {
@@ -47,11 +47,11 @@ void deriveChordTables(ChordList& chords, int16_t count, uint8_t m, uint8_t open
     if (p == 0 || triangle == 0) continue;
     chords.triangleStart[p] = chords.textStart[triangle];
     chords.triangleLength[p] = chords.textLength[triangle];
-    // The quadrilateral's chords (p, p+3) and (p+1, p+3), where both are candidates.
-    const unsigned across = triangle + 1u, next = p < size ? chords.fanStart[p + 1] : 0u;
-    if (next == 0 || across > static_cast<unsigned>(count) || chords.loPos[across] != p ||
-        chords.hiPos[across] != p + 3)
-      continue;
+    // The quadrilateral's chords (p, p+3) and (p+1, p+3), where both are candidates. p < size,
+    // for p + 2 is a position; the chord after (p, p+2), when it has the same lo, is (p, p+3),
+    // and a triangle at p+1 puts candidates after it.
+    const unsigned across = triangle + 1u, next = chords.fanStart[p + 1];
+    if (next == 0 || chords.loPos[across] != p) continue;
     char* second = chords.quadrilateralSecond[p];
     const uint8_t acrossLength = chords.textLength[across];
     std::memcpy(second, chords.strip + chords.textStart[across], acrossLength);

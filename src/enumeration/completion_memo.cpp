@@ -32,7 +32,9 @@ bool beginCapture(CompletionMemo& memo, uint32_t key, const char* place, uint32_
 }
 
 void endCapture(CompletionMemo& memo, uint32_t key) {
-  if (memo.capturePlace == nullptr || memo.captureKey != key) return;  // given up
+  // Given up: none is under way, for a capture begins only when none is and ends before the
+  // walk that began it does.
+  if (memo.capturePlace == nullptr) return;
   memo.capturePlace = nullptr;
   const BlockHead head = {memo.captureCount, memo.captureLongest};
   std::memcpy(memo.pool + memo.captureStart, &head, sizeof head);

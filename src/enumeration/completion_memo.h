@@ -8,8 +8,7 @@
 // - place: where in the track's line the walk from the chain begins to write (its `end`).
 // - suffix: a completion's line from the place on.
 // - block: a chain's suffixes in the walk's order, after its head (BlockHead: their count and
-//   the longest one's length), each its length (one byte), its text and a line end (not counted
-//   in the length).
+//   the longest one's length), each as a SuffixRecord.
 // - capture: the one walk whose completions are being kept as a block. While one is under way
 //   no other begins; a walk from a chain met again inside it writes its block, whose lines
 //   the capture keeps as any others. A capture whose block would pass its budget is given up
@@ -28,6 +27,7 @@
 #include <cstring>
 
 #include "enumeration/enum_state.h"
+#include "platform/fixed_copy.h"
 
 namespace vornel {
 
@@ -45,6 +45,23 @@ struct BlockHead {
   uint32_t longest;  // the length of its longest suffix
 };
 
+// A suffix as its block keeps it, one after another: its length in one byte, its text, then the
+// line end (not counted in the length). The text and the line end are its line's tail, as the
+// output file takes it.
+struct SuffixRecord {
+  static constexpr uint32_t lengthBytes = 1;
+  static constexpr uint32_t tailLength(uint32_t length) { return length + lineEndLength; }
+  static constexpr uint32_t size(uint32_t length) { return lengthBytes + tailLength(length); }
+  static uint32_t length(const char* record) { return static_cast<uint8_t>(*record); }
+  static const char* tail(const char* record) { return record + lengthBytes; }
+  // Begins the record of a text of `length` at `at`; returns where its tail goes.
+  static char* begin(char* at, uint32_t length) {
+    *at = static_cast<char>(length);
+    return at + lengthBytes;
+  }
+};
+static_assert(longestSuffix < 256, "a suffix's length fits its byte");
+
 constexpr uint32_t chainUnseen = 0;
 constexpr uint32_t chainTooLarge = 1;
 constexpr uint32_t firstBlock = 2;  // a block at pool offset x is kept as firstBlock + x
@@ -58,15 +75,15 @@ inline uint32_t memoKey(const CompletionMemo& memo, uint32_t chain) {
   return (chain ^ memo.top) >> 1;
 }
 
-// The most bytes a whole search over a closed list of m vertices keeps: one suffix of its m - 3
-// chords (each at most chordTextRoom characters) with its length and line end for each of its
-// triangulations, the Catalan number C(m - 2), and the block's head.
+// The most bytes a whole search over a closed list of m vertices keeps: a record of its m - 3
+// chords (each at most chordTextRoom characters) for each of its triangulations, the Catalan
+// number C(m - 2), and the block's head.
 constexpr uint64_t wholeSearchBytes(unsigned m) {
   uint64_t triangulations = 1;  // C(0); C(k + 1) = C(k) * 2(2k + 1) / (k + 2)
   for (unsigned k = 0; k + 2 < m; ++k) triangulations = triangulations * 2 * (2 * k + 1) / (k + 2);
-  return sizeof(BlockHead) + triangulations * ((m - 3) * chordTextRoom + 3);
+  return sizeof(BlockHead) + triangulations * SuffixRecord::size((m - 3) * chordTextRoom);
 }
-static_assert(wholeSearchBytes(6) == sizeof(BlockHead) + 14 * 27,
+static_assert(wholeSearchBytes(6) == sizeof(BlockHead) + 14 * SuffixRecord::size(3 * chordTextRoom),
               "the hexagon: 14 triangulations of 3 chords");
 
 // The budget of a whole search over a closed list of m vertices (4 .. maxListVertices): its
@@ -98,25 +115,19 @@ void endCapture(CompletionMemo& memo, uint32_t key);
 // Gives the capture up: its chain is marked too large, its bytes freed.
 void abandonCapture(CompletionMemo& memo);
 
-// A completion's line ends at `end`: its suffix joins the block being kept, if any.
+// A completion's line ends at `end`: its suffix joins the block being kept, if any. Its text is
+// copied in a fixed size: the pool and the track's line both have lineCopyRoom bytes of room.
 inline void keepSuffix(CompletionMemo& memo, const char* end) {
   if (memo.capturePlace == nullptr) return;
   const auto length = static_cast<uint32_t>(end - memo.capturePlace);
-  if (memo.used + 1 + length + 2 > memo.captureLimit) {
+  if (memo.used + SuffixRecord::size(length) > memo.captureLimit) {
     abandonCapture(memo);
     return;
   }
-  char* const at = memo.pool + memo.used;
-  at[0] = static_cast<char>(length);
-  // A fixed-size copy: the pool and the track's line both have lineCopyRoom bytes of room.
-  if (length <= 64) {
-    std::memcpy(at + 1, memo.capturePlace, 64);
-  } else {
-    std::memcpy(at + 1, memo.capturePlace, lineCopyRoom);
-  }
-  at[1 + length] = '\r';
-  at[2 + length] = '\n';
-  memo.used += 1 + length + 2;
+  char* const tail = SuffixRecord::begin(memo.pool + memo.used, length);
+  copyFixed<longestSuffix, 64, lineCopyRoom>(tail, memo.capturePlace, length);
+  std::memcpy(tail + length, lineEnd, lineEndLength);
+  memo.used += SuffixRecord::size(length);
   ++memo.captureCount;
   if (length > memo.captureLongest) memo.captureLongest = length;
 }

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "enumeration/search.h"
-#include "enumeration/text.h"
+#include "platform/fixed_copy.h"
 #include "platform/stack_guard.h"
 
 namespace vornel {
@@ -21,17 +21,13 @@ void emitOuterCompletion() {
   const SearchTrack& outer = trackOf(SearchSide::Outer);
   state.innerActive = 1;
   const uint8_t saved = state.prefixLine.length;
-  // The outer line is the prefix and then the outer chords: those are appended, in one
-  // fixed-size piece where it stays within both records (the prefix has room for 256
-  // bytes, one past its 255 characters, the outer line lineCopyRoom bytes past its text).
+  // The outer line is the prefix and then the outer chords: those are appended in one fixed-size
+  // piece, within both records (the prefix has room for 256 bytes, the outer line lineCopyRoom
+  // bytes past its text).
+  static_assert(longestLine + lineCopyRoom <= sizeof state.prefixLine.data);
   const uint32_t chords = outer.length - saved;
-  if (saved + uint32_t{lineCopyRoom} <= sizeof state.prefixLine.data && chords <= lineCopyRoom &&
-      saved + chords <= maxPrefix) {
-    std::memcpy(state.prefixLine.data + saved, outer.line + saved, lineCopyRoom);
-    state.prefixLine.length = static_cast<uint8_t>(saved + chords);
-  } else {
-    appendText(state.prefixLine, outer.line + saved, chords);
-  }
+  copyFixed<longestLine, lineCopyRoom>(state.prefixLine.data + saved, outer.line + saved, chords);
+  state.prefixLine.length = static_cast<uint8_t>(saved + chords);
   // The vertices apex .. N, in order, as one fixed-size piece of the row of all numbers: the
   // entries past N - apex + 1 take numbers past N, which the search never reads (every inner
   // list of the pass the same, so its candidates are still built once).

@@ -9,10 +9,15 @@ namespace vornel {
 // The longest listing line, a full prefix and the chords of the deepest search with its line
 // end, fits the room the output file keeps for a line; and its text's fixed-size copy reads no
 // further than the track's line has room.
-static_assert(maxPrefix + depthRoom * chordTextRoom + 2 <= outputLineRoom);
+static_assert(maxPrefix + depthRoom * chordTextRoom + lineEndLength <= outputLineRoom);
 static_assert(shortLine <= lineCopyRoom);
-// So an outer line is never cut to the prefix's length: both ways of writing it give it whole.
-static_assert((maxVertexCount - 2) * chordTextRoom < maxPrefix);
+// So an outer line, which becomes the inner search's prefix, is never cut to the prefix's length.
+static_assert(longestLine < maxPrefix);
+
+// A listing line's text, or a block line's head, is copied in usualLine bytes, or shortLine where
+// it is longer: every line up to N = 15 (12 chords) is no longer, and most runs are of those.
+// Whole 16-byte pieces, as a head is held.
+constexpr uint32_t usualLine = (12 * chordTextRoom + 15) / 16 * 16;
 
 // Hands the listing's part to the file, the line that passed its end cut there; a failure ends
 // the run. The line is counted as written: the file has it whole once the next part goes, or
@@ -22,7 +27,9 @@ void flushListing();
 // One listing line and its line end, to the output file; counted for the progress line.
 inline void writeListingLine(const char* text, uint32_t length) {
   ++state.linesWritten;
-  if (outputListingLine(state.outputFile, text, length)) flushListing();
+  if (outputListingLine<longestLine, usualLine, shortLine>(state.outputFile, text, length)) {
+    flushListing();
+  }
 }
 
 // An outer completion of an apex pass: extends the prefix and runs the inner search over the
@@ -39,19 +46,17 @@ inline bool completionsAreLines() {
 }
 
 // The action at every completion of a search, whose line the search has built as it went: its
-// track's first `length` characters, the prefix and the chords. A whole line is written, an
-// outer one kept to 255 characters as the prefix is; an outer completion of an apex pass starts
-// the inner search. The chords and their number are not needed here.
+// track's first `length` characters, the prefix and the chords. A whole line is written; an
+// outer completion of an apex pass starts the inner search. The chords and their number are
+// not needed here.
 [[gnu::always_inline]] inline void emitSelection(SearchSide side, bool completionIsLine,
                                                  uint32_t length) {
   SearchTrack& track = trackOf(side);
-  if (!completionIsLine) {
-    track.length = static_cast<uint16_t>(length);
-    emitOuterCompletion();
-  } else if (side == SearchSide::Inner) {
+  if (completionIsLine) {
     writeListingLine(track.line, length);
   } else {
-    writeListingLine(track.line, length < maxPrefix ? length : maxPrefix);
+    track.length = static_cast<uint16_t>(length);
+    emitOuterCompletion();
   }
 }
 

@@ -38,10 +38,13 @@ struct Chord {
 // The longest piece of the strip a walk copies is a fan's whole run, at most maxListVertices - 2
 // chords; pieces are copied in fixed sizes up to the next power of two, which may thus read or
 // write this far.
-constexpr int lineCopyRoom =
-    std::bit_ceil(static_cast<unsigned>((maxListVertices - 2) * chordTextRoom));
-constexpr int stripSlack =
-    lineCopyRoom;  // a fixed-size copy from the strip may read this far past it
+constexpr int longestRun = (maxListVertices - 2) * chordTextRoom;
+constexpr int lineCopyRoom = std::bit_ceil(static_cast<unsigned>(longestRun));
+constexpr int stripSlack = lineCopyRoom;  // a fixed-size copy from the strip may read this far
+// The longest listing line's text, N - 3 chords; a prefix and a line's head are no longer.
+constexpr uint32_t longestLine = (maxVertexCount - 3) * chordTextRoom;
+// The longest suffix a block keeps: a whole inner search's M - 3 chords.
+constexpr uint32_t longestSuffix = (maxListVertices - 3) * chordTextRoom;
 
 struct ChordList {
   char strip[maxChords * chordTextRoom + stripSlack];  // first: the walk reads it the most
@@ -119,7 +122,6 @@ struct EnumState {
   Text numberText;
   uint16_t innerActive;
   uint16_t finalPass;
-  int16_t chordCount;
   OutputFile outputFile;
   SearchTrack track[2];
   BuiltCandidates built[2];

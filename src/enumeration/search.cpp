@@ -1,5 +1,6 @@
 #include "enumeration/search.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -97,8 +98,7 @@ inline bool triangulated(uint32_t chain) {
   return (chain & (chain - 1)) == 0;
 }
 
-static_assert((maxListVertices - 2) * chordTextRoom <= lineCopyRoom);
-static_assert(stripSlack >= lineCopyRoom && lineCopyRoom >= 64, "copyPiece's largest size");
+static_assert(stripSlack >= lineCopyRoom, "copyPiece's largest size");
 
 // A line's head as 16-byte pieces, which the compiler keeps in registers.
 struct HeadPiece {
@@ -118,15 +118,7 @@ struct HeadPieces {
 // Copies a piece of text of `length` bytes; both sides have lineCopyRoom bytes of room. Most
 // pieces are one or two chords, a fixed 16-byte copy; the rest take the next size up.
 [[gnu::always_inline]] inline void copyPiece(char* to, const char* from, unsigned length) {
-  if (length <= 16) {
-    std::memcpy(to, from, 16);
-  } else if (length <= 32) {
-    std::memcpy(to, from, 32);
-  } else if (length <= 64) {
-    std::memcpy(to, from, 64);
-  } else {
-    std::memcpy(to, from, lineCopyRoom);
-  }
+  copyFixed<longestRun, 16, 32, 64, lineCopyRoom>(to, from, length);
 }
 
 // A completion of a walk on `side`, whose completions are lines or not (`lines`): the line's
@@ -192,8 +184,8 @@ template <SearchSide side, bool lines>
 
 // A line is at most shortLine characters, so a head's copy is at most that; a suffix with its
 // line end fits the tail's room.
-static_assert((maxVertexCount - 2) * chordTextRoom <= shortLine);
-static_assert((maxListVertices - 3) * chordTextRoom + 2 <= tailRoom);
+static_assert(longestLine <= shortLine);
+static_assert(SuffixRecord::tailLength(longestSuffix) <= tailRoom);
 static_assert(tailRoom <= lineCopyRoom, "a suffix's copy reads no further than the pool's room");
 
 // Writes `count` lines of the block from `suffix` on, each the head, `headLength` characters of
@@ -216,10 +208,11 @@ template <unsigned headSize, unsigned tailSize>
     head.read(line);
     const char* const limit = file.limit;
     do {
-      const unsigned length = static_cast<uint8_t>(*suffix);
+      const uint32_t length = SuffixRecord::length(suffix);
       next = outputPutLineOfTwo<headSize, tailSize>(next, reinterpret_cast<const char*>(&head),
-                                                    headLength, suffix + 1, length + 2);
-      suffix += 1 + length + 2;
+                                                    headLength, SuffixRecord::tail(suffix),
+                                                    SuffixRecord::tailLength(length));
+      suffix += SuffixRecord::size(length);
       --left;
     } while (left > 0 && next <= limit);
     if (next > limit) {
@@ -234,27 +227,14 @@ template <unsigned headSize, unsigned tailSize>
   state.linesWritten += uncounted;
 }
 
-// writeBlockLines for a head of headSize bytes, its suffixes copied in the smallest size that
-// takes the block's longest with its line end.
-template <unsigned headSize>
-inline void writeBlockLinesOfHead(const char* line, uint32_t headLength, const char* suffix,
-                                  const BlockHead& block) {
-  const uint32_t longestTail = block.longest + 2;
-  if (longestTail <= 32) {
-    writeBlockLines<headSize, 32>(line, headLength, suffix, block.count);
-  } else if (longestTail <= 64) {
-    writeBlockLines<headSize, 64>(line, headLength, suffix, block.count);
-  } else {
-    writeBlockLines<headSize, tailRoom>(line, headLength, suffix, block.count);
-  }
-}
-
 // The completions of a chain met before, from its block: each suffix at `end`, then its line.
 // While a capture keeps them, one by one through the track's line; else each line straight
 // from the track's line up to `end`, the head, and the suffix with its line end, the head read
-// once for each part of the output it goes to, the suffixes copied in the size the block's
-// longest needs. A listing line holds N - 3 chords (the assert above allows N - 2), so the head is
-// never longer than shortLine, the largest size of its copy.
+// once for each part of the output it goes to. The head is copied in 64, usualLine (96) or
+// shortLine bytes, the suffixes in 32, 64 or tailRoom, the least that takes the block's longest.
+// A head longer than a size leaves its line less room for the suffix, so a long head is built
+// only with the tails it can have: a head over 96 characters, with a suffix of at most 23
+// (longestLine 120), only with tails of 32 bytes.
 template <SearchSide side>
 [[gnu::always_inline]] inline void writeBlock(const char* block, char* end) {
   BlockHead head;
@@ -262,22 +242,24 @@ template <SearchSide side>
   const char* suffix = block + sizeof head;
   if (memoOf(side).capturePlace != nullptr) {
     for (uint32_t count = head.count; count > 0; --count) {
-      const unsigned length = static_cast<uint8_t>(*suffix);
-      copyPiece(end, suffix + 1, length);
+      const uint32_t length = SuffixRecord::length(suffix);
+      copyPiece(end, SuffixRecord::tail(suffix), length);
       complete<side, true>(end + length);
-      suffix += 1 + length + 2;
+      suffix += SuffixRecord::size(length);
     }
     return;
   }
   const char* const line = trackOf(side).line;
   const auto headLength = static_cast<uint32_t>(end - line);
-  if (headLength <= 64) {
-    writeBlockLinesOfHead<64>(line, headLength, suffix, head);
-  } else if (headLength <= 96) {
-    writeBlockLinesOfHead<96>(line, headLength, suffix, head);
-  } else {
-    writeBlockLinesOfHead<shortLine>(line, headLength, suffix, head);
-  }
+  withFixedSize<longestLine, 64, usualLine, shortLine>(
+      headLength, [&]<uint32_t headSize, uint32_t shortestHead>() {
+        constexpr uint32_t longestTail =
+            SuffixRecord::tailLength(std::min(longestSuffix, longestLine - shortestHead));
+        withFixedSize<longestTail, 32, 64, tailRoom>(
+            SuffixRecord::tailLength(head.longest), [&]<uint32_t tailSize, uint32_t>() {
+              writeBlockLines<headSize, tailSize>(line, headLength, suffix, head.count);
+            });
+      });
 }
 
 // How a walk from `place` on goes through the memo, for `key`.
@@ -360,8 +342,10 @@ void walkSearch(const ChordList& chords) {
   const unsigned size = chords.polygonSize;
   const uint32_t chain = (1u << size) | (1u << 1);
   char* const end = track.line + track.length;
-  // A closed list's vertex 1 has the side (1, M) closing its polygon: the open fan.
-  if (chords.openChain == 0) {
+  // A closed list's vertex 1 has the side (1, M) closing its polygon: the open fan. An outer
+  // search whose completions are no lines is an apex pass's, over an open chain.
+  constexpr bool alwaysOpen = side == SearchSide::Outer && !lines;
+  if (!alwaysOpen && chords.openChain == 0) {
     walkFan<side, lines>(chords, chain, end, 1, size, 1);
   } else {
     triangulateRest<side, lines>(chords, chain, end);
@@ -369,8 +353,8 @@ void walkSearch(const ChordList& chords) {
 }
 
 // The side's candidate list for `list`, built unless it was built for the same list last time.
-const ChordList& candidatesFor(SearchSide side, uint8_t m, const VertexList& list,
-                               uint8_t openChain) {
+const BuiltCandidates& candidatesFor(SearchSide side, uint8_t m, const VertexList& list,
+                                     uint8_t openChain) {
   BuiltCandidates& built = state.built[static_cast<int>(side)];
   // The whole record is compared: entries past m only make a needless build.
   if (built.ready == 0 || built.m != m || built.openChain != openChain ||
@@ -383,27 +367,21 @@ const ChordList& candidatesFor(SearchSide side, uint8_t m, const VertexList& lis
     built.openChain = openChain;
     built.list = list;
   }
-  state.chordCount = built.count;
-  return built.chords;
+  return built;
 }
 
 }  // namespace
 
 void runSearch(SearchSide side, uint8_t m, const VertexList& list, uint8_t openChain) {
   checkStack(nextLevelRoom, locSearch);
-  const ChordList& chords = candidatesFor(side, m, list, openChain);
-  const int16_t total = state.chordCount;
+  const BuiltCandidates& built = candidatesFor(side, m, list, openChain);
   const auto need = static_cast<uint8_t>(m - 3);
   // Below three vertices (the final pass at N = 3, over 1 .. 2) `need` wraps past every count:
   // nothing completes.
-  if (need > total) return;
+  if (need > built.count) return;
   SearchTrack& track = trackOf(side);
-  // A fixed-size copy where it covers the prefix: the track's line has room for it.
-  if (state.prefixLine.length <= shortLine) {
-    std::memcpy(track.line, state.prefixLine.data, shortLine);
-  } else {
-    std::memcpy(track.line, state.prefixLine.data, state.prefixLine.length);
-  }
+  // A fixed-size copy of the prefix: the track's line has room for it.
+  copyFixed<longestLine, shortLine>(track.line, state.prefixLine.data, state.prefixLine.length);
   track.length = state.prefixLine.length;
   // An inner search that makes chords (every completion then passes `complete`), over the list
   // of its last run, goes through the memo as a whole search. Its list is closed. Only one whose
@@ -414,17 +392,14 @@ void runSearch(SearchSide side, uint8_t m, const VertexList& list, uint8_t openC
                                          wholeSearchBudget(m));
   }
   if (way == MemoWay::written) return;
-  searchChords(side, 1, total, need, chords);
+  searchChords(side, need, built.chords);
   if (way == MemoWay::kept) endCapture(memoOf(SearchSide::Inner), wholeSearchKey);
 }
 
-void searchChords(SearchSide side, int16_t depth, int16_t total, uint8_t need,
-                  const ChordList& chords) {
+void searchChords(SearchSide side, uint8_t need, const ChordList& chords) {
   // The walk's own calls are not checked one by one: here is room for the deepest of them.
   checkStack(nextLevelRoom + maxNestedFans * fanFrameRoom, locSearch);
-  (void)total;  // the fans bound every depth's candidates; `need` is m - 3, the chords the
-                // walk takes until the chain is triangulated
-  if (need < depth) {
+  if (need == 0) {
     emitSelection(side, completionsAreLines(), trackOf(side).length);
   } else if (side == SearchSide::Inner) {
     walkSearch<SearchSide::Inner, true>(chords);  // an inner completion is always a line

@@ -35,10 +35,8 @@ namespace vornel {
 // Builds the candidates of `list` and runs the whole search on the side's line.
 void runSearch(SearchSide side, uint8_t m, const VertexList& list, uint8_t openChain);
 
-// Runs the search from `depth` 1 (its only caller's value: the walk goes through every depth
-// itself, and its selections are complete when the chain is triangulated, with `need` = m - 3
-// chords); with `need` below `depth` it is one completion with no chords.
-void searchChords(SearchSide side, int16_t depth, int16_t total, uint8_t need,
-                  const ChordList& chords);
+// Runs the walk over `chords` on the side's line, whose selections are complete when the chain
+// is triangulated, with `need` = m - 3 chords; with `need` 0 it is one completion with no chords.
+void searchChords(SearchSide side, uint8_t need, const ChordList& chords);
 
 }  // namespace vornel

@@ -5,23 +5,27 @@
 // The listing's parts end where the file's offset is a multiple of the part's size, the line
 // that passes that place cut there and its rest kept for the next part. So every part but the
 // first begins and ends on such a boundary, and the system can keep it in whole large pages of
-// its cache: parts that ended at line ends, a few bytes past a boundary or short of one, took a
-// fifth more system time on ext4 and three fifths more on xfs (N = 16, side by side). After a count
-// line of 9 bytes, in parts of 512 KiB: the first part is 524279 bytes, which ends the file's first
-// 512 KiB, each later one 524288, and the close writes what is left.
+// its cache (what that saves: docs/design.md, the write path). After a count line of 9 bytes,
+// in parts of 512 KiB: the first part is 524279 bytes, which ends the file's first 512 KiB,
+// each later one 524288, and the close writes what is left.
 #pragma once
 #include <cstdint>
 #include <cstring>
 
+#include "platform/fixed_copy.h"
 #include "platform/platform.h"
 
 namespace vornel {
+
+// The line end of every line of vornel.out.
+constexpr char lineEnd[] = {'\r', '\n'};
+constexpr uint32_t lineEndLength = sizeof lineEnd;
 
 // The buffer: small enough that the system's copy out of it finds it in this processor's cache.
 constexpr uint32_t outputBufferSize = 512 * 1024;
 // Room every listing line fits in: a full prefix, a full selection of chord texts, a line end.
 constexpr uint32_t outputLineRoom = 512;
-// A listing line's text is copied in fixed-size pieces when it is no longer than this.
+// The most a listing line's fixed-size copy takes: the callers' lines are no longer.
 constexpr uint32_t shortLine = 128;
 
 // A small output is handed over in smaller parts, so that it touches less of the buffer (each
@@ -68,28 +72,23 @@ DosError outputClose(OutputFile& file);
 // without it buffers are handed over full.
 void outputExpect(OutputFile& file, uint64_t bytes);
 
-// Puts `length` characters of `text` and the line end at `out`; returns the bytes put. The
-// text is copied in fixed-size pieces, so both sides must have shortLine bytes of room.
+// Puts `length` characters of `text`, at most `longest`, and the line end at `out`; returns the
+// bytes put. The text is copied in the first of `sizes` that holds it (copyFixed), so both
+// sides must have room for the largest, at most shortLine.
+template <uint32_t longest, uint32_t... sizes>
 inline uint32_t outputPutLine(char* out, const char* text, uint32_t length) {
-  std::memcpy(out, text, 96);  // every line up to N = 15 is no longer
-  if (length > 96) {
-    if (length <= shortLine) {
-      std::memcpy(out + 96, text + 96, shortLine - 96);
-    } else {
-      std::memcpy(out + 96, text + 96, length - 96);
-    }
-  }
-  const char lineEnd[2] = {'\r', '\n'};  // not static: both bytes go in one store
-  std::memcpy(out + length, lineEnd, sizeof lineEnd);
-  return length + 2;
+  static_assert(((sizes <= shortLine) && ...), "a line's copy stays within its room");
+  copyFixed<longest, sizes...>(out, text, length);
+  std::memcpy(out + length, lineEnd, lineEndLength);  // one store
+  return length + lineEndLength;
 }
 
-// Appends one listing line of at most outputLineRoom - 2 characters: `length` characters of
-// `text` (with shortLine bytes of room), then the line end. True when the buffer has taken its
-// part and is to be handed over before the next line: at the first line end past `limit`, so
-// that every line fits. Text of outputWrite is flushed before the listing begins.
+// Appends one listing line as outputPutLine puts it. True when the buffer has taken its part and
+// is to be handed over before the next line: at the first line end past `limit`, so that every
+// line fits. Text of outputWrite is flushed before the listing begins.
+template <uint32_t longest, uint32_t... sizes>
 inline bool outputListingLine(OutputFile& file, const char* text, uint32_t length) {
-  file.next += outputPutLine(file.next, text, length);
+  file.next += outputPutLine<longest, sizes...>(file.next, text, length);
   return file.next > file.limit;
 }
 
