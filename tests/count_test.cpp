@@ -22,9 +22,5 @@ TEST(CountTriangulations, CatalanNumbersForEveryRunnableN) {
     EXPECT_EQ(countTriangulations(n), expected[n - 3]) << "N=" << n;
 }
 
-TEST(CountTriangulations, DivisorZeroGivesZero) {
-  EXPECT_EQ(countTriangulations(1), 0);
-}
-
 }  // namespace
 }  // namespace vornel

@@ -5,8 +5,9 @@
 namespace vornel {
 namespace {
 
-// The results already computed; 0 marks one not yet known (no C(n, k) with k <= n is 0).
-int32_t known[256][256];
+// The results already computed, by k and n - k; 0 marks one not yet known (no C(n, k) with
+// k <= n is 0).
+int32_t known[binomialSide + 1][binomialSide + 1];
 
 }  // namespace
 
@@ -17,7 +18,7 @@ int32_t binomial(uint8_t n, uint8_t k) {
   checkStack(binomialFrameRoom, locCount);
   if (k > n) return 0;
   if (n == k || k == 0) return 1;
-  int32_t& result = known[n][k];
+  int32_t& result = known[k][n - k];
   if (result == 0) {
     uint32_t sum =
         static_cast<uint32_t>(binomial(static_cast<uint8_t>(n - 1), static_cast<uint8_t>(k - 1))) +
@@ -28,11 +29,8 @@ int32_t binomial(uint8_t n, uint8_t k) {
 }
 
 int32_t countTriangulations(uint16_t vertexCount) {
-  auto a = static_cast<uint16_t>(2 * (vertexCount - 2));
-  auto b = static_cast<uint16_t>(vertexCount - 2);
-  auto d = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(vertexCount - 1)));
-  if (d == 0) return 0;
-  return binomial(static_cast<uint8_t>(a), static_cast<uint8_t>(b)) / d;
+  const auto side = static_cast<uint8_t>(vertexCount - 2);
+  return binomial(static_cast<uint8_t>(2 * side), side) / static_cast<int32_t>(vertexCount - 1);
 }
 
 }  // namespace vornel
