@@ -7,8 +7,7 @@
 namespace vornel {
 
 #if defined(VORNEL_DOS)
-// The output buffer: a multiple of the sector, large enough that DOS's own buffers see whole
-// runs of sectors (N = 13 in DOSBox: 16 KiB and 32 KiB take the same time, 4 KiB more).
+// The output buffer: a multiple of the sector, in parts DOS writes as whole runs of sectors.
 constexpr uint32_t outputBufferCapacity = 16 * 1024;
 constexpr uint32_t smallFillCapacity = 4 * 1024;
 constexpr uint32_t outputPageSize = 512;  // a disk sector; there are no pages

@@ -1,0 +1,20 @@
+# The MS-DOS program, VORNEL.EXE, from the `vornel` target linked as an ELF file by
+# cmake/dos.ld: objcopy takes the header, the code and the data out as the file DOS loads.
+target_sources(vornel PRIVATE src/platform/dos_start.S src/platform/dos_runtime.cpp)
+target_link_options(vornel PRIVATE -Wl,-T,${PROJECT_SOURCE_DIR}/cmake/dos.ld -Wl,-Map,vornel.map)
+set_target_properties(vornel PROPERTIES OUTPUT_NAME vornel.elf LINK_DEPENDS
+                      ${PROJECT_SOURCE_DIR}/cmake/dos.ld)
+find_program(VORNEL_OBJCOPY NAMES objcopy llvm-objcopy REQUIRED)
+set(VORNEL_DOS_PROGRAM ${CMAKE_BINARY_DIR}/VORNEL.EXE)
+add_custom_command(TARGET vornel POST_BUILD
+  COMMAND ${VORNEL_OBJCOPY} -O binary $<TARGET_FILE:vornel> ${VORNEL_DOS_PROGRAM}
+  BYPRODUCTS ${VORNEL_DOS_PROGRAM}
+  COMMENT "The DOS program ${VORNEL_DOS_PROGRAM}"
+  VERBATIM)
+
+# The table of cases in DOSBox, headless (tests/dos/dosbox_table.sh).
+enable_testing()
+add_test(NAME dosbox_table
+         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/dos/dosbox_table.sh ${VORNEL_DOS_PROGRAM}
+                 ${PROJECT_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/dosbox-table)
+set_tests_properties(dosbox_table PROPERTIES TIMEOUT 600)
