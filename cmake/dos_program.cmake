@@ -18,3 +18,19 @@ add_test(NAME dosbox_table
          COMMAND bash ${PROJECT_SOURCE_DIR}/tests/dos/dosbox_table.sh ${VORNEL_DOS_PROGRAM}
                  ${PROJECT_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/dosbox-table)
 set_tests_properties(dosbox_table PROPERTIES TIMEOUT 600)
+
+# The zip for DOS users (`cmake --build --preset dos --target dos_zip`): VORNEL.EXE, README.TXT
+# and LICENSE.TXT, 8.3 names, the texts in ASCII with CR LF line ends.
+set(VORNEL_DOS_ZIP_FOLDER ${CMAKE_BINARY_DIR}/dos-zip)
+configure_file(${PROJECT_SOURCE_DIR}/docs/dos_readme.txt ${VORNEL_DOS_ZIP_FOLDER}/README.TXT @ONLY NEWLINE_STYLE CRLF)
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${VORNEL_DOS_ZIP_FOLDER}/LICENSE.TXT @ONLY NEWLINE_STYLE CRLF)
+set(VORNEL_DOS_ZIP ${CMAKE_BINARY_DIR}/vornel-${PROJECT_VERSION}-dos.zip)
+add_custom_target(dos_zip
+  COMMAND ${CMAKE_COMMAND} -E copy ${VORNEL_DOS_PROGRAM} ${VORNEL_DOS_ZIP_FOLDER}/VORNEL.EXE
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${VORNEL_DOS_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E chdir ${VORNEL_DOS_ZIP_FOLDER} ${CMAKE_COMMAND} -E tar cf
+          ${VORNEL_DOS_ZIP} --format=zip VORNEL.EXE README.TXT LICENSE.TXT
+  DEPENDS vornel
+  BYPRODUCTS ${VORNEL_DOS_ZIP}
+  COMMENT "The DOS zip ${VORNEL_DOS_ZIP}"
+  VERBATIM)

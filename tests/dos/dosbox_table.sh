@@ -76,10 +76,10 @@ chmod -R a+rwX "$scratch"
 chmod 444 "$c/RO/VORNEL.OUT"
 as_user=()
 [ "$(id -u)" = 0 ] && as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-start=$(date +%s.%N)
+start=$(date +%s%N)
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=$scratch timeout 600 "${as_user[@]}" \
   dosbox -conf "$scratch/dosbox.conf" -noconsole -exit > "$scratch/dosbox.log" 2>&1
-echo "DOSBox: $(echo "$(date +%s.%N) - $start" | bc) s for the table"
+echo "DOSBox: $((($(date +%s%N) - start) / 1000000)) ms for the table"
 
 failures=0
 fail() {
