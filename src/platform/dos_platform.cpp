@@ -3,6 +3,7 @@
 // .EXE: its data and stack share one segment (DS = SS), so a pointer is a 16-bit offset there.
 #include <cstdint>
 
+#include "platform/dos_ticks.h"
 #include "platform/platform.h"
 
 extern "C" {
@@ -125,20 +126,15 @@ uint32_t biosDataDword(uint16_t offset) {
   return value;
 }
 
-// The BIOS counts 55 ms ticks from midnight (0040:006C) and starts again from 0 at the next
-// midnight, after 1573040 ticks. Each restart seen adds a day, so the count given only grows.
-constexpr uint32_t ticksPerDay = 1573040;
-uint32_t lastTicks = 0;
-uint32_t daysPassed = 0;
+DayTicks ticksSeen{};
 
+// The BIOS's count at 0040:006C, read with the timer held off so that its four bytes are of
+// one tick.
 uint32_t tickCountDos() {
-  // Read with the timer held off, so that its four bytes are of one tick.
   asm volatile("cli");
   const uint32_t now = biosDataDword(0x6C);
   asm volatile("sti");
-  if (now < lastTicks) ++daysPassed;
-  lastTicks = now;
-  return now + daysPassed * ticksPerDay;
+  return continuousTicks(ticksSeen, now);
 }
 
 uintptr_t stackLowLimitDos() {
