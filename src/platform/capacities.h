@@ -7,12 +7,14 @@
 namespace vornel {
 
 #if defined(VORNEL_DOS)
-// The output buffer: a multiple of the sector, in parts DOS writes as whole runs of sectors.
+// The output buffer: a multiple of the sector. In DOSBox 4, 8, 16 and 24 KiB take the same time
+// (N = 14, 1.5 s each); 16 KiB hands a real disk runs of whole clusters and leaves the stack
+// 31 KiB.
 constexpr uint32_t outputBufferCapacity = 16 * 1024;
 constexpr uint32_t smallFillCapacity = 4 * 1024;
 constexpr uint32_t outputPageSize = 512;  // a disk sector; there are no pages
-// No completion memo: its table of chains alone (a word per chain, 2^16 chains) is larger
-// than the segment. The walk writes every line itself.
+// No completion memo: its tables of chains alone (two of 2^16 four-byte entries a side) are
+// larger than the segment. The walk writes every line itself.
 constexpr bool completionMemoInUse = false;
 constexpr uint32_t memoPoolCapacity = 0;
 // DOS paths are at most 64 characters after the drive and its root.
