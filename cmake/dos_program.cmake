@@ -12,11 +12,22 @@ add_custom_command(TARGET vornel POST_BUILD
   COMMENT "The DOS program ${VORNEL_DOS_PROGRAM}"
   VERBATIM)
 
-# The table of cases in DOSBox, headless (tests/dos/dosbox_table.sh).
+# The table of cases in DOSBox, headless (tests/dos/dosbox_table.sh), with SCREEN.COM, a .COM
+# at offset 100h that keeps the screen for the table to read.
+set(VORNEL_SCREEN_DUMP ${CMAKE_BINARY_DIR}/SCREEN.COM)
+add_custom_command(OUTPUT ${VORNEL_SCREEN_DUMP}
+  COMMAND ${CMAKE_ASM_COMPILER} -m16 -nostdlib -static -fuse-ld=bfd -Wl,-Ttext=0x100
+          -Wl,--oformat=binary -Wl,--build-id=none -o ${VORNEL_SCREEN_DUMP}
+          ${PROJECT_SOURCE_DIR}/tests/dos/screen_dump.S
+  DEPENDS ${PROJECT_SOURCE_DIR}/tests/dos/screen_dump.S
+  COMMENT "The screen dump SCREEN.COM"
+  VERBATIM)
+add_custom_target(screen_dump ALL DEPENDS ${VORNEL_SCREEN_DUMP})
 enable_testing()
 add_test(NAME dosbox_table
          COMMAND bash ${PROJECT_SOURCE_DIR}/tests/dos/dosbox_table.sh ${VORNEL_DOS_PROGRAM}
-                 ${PROJECT_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/dosbox-table)
+                 ${VORNEL_SCREEN_DUMP} ${PROJECT_SOURCE_DIR}/README.md
+                 ${CMAKE_BINARY_DIR}/dosbox-table)
 set_tests_properties(dosbox_table PROPERTIES TIMEOUT 600)
 
 # The zip for DOS users (`cmake --build --preset dos --target dos_zip`): VORNEL.EXE, README.TXT

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The DOS program's table of cases, run in DOSBox without a screen:
-#   dosbox_table.sh VORNEL.EXE README.md SCRATCH
+#   dosbox_table.sh VORNEL.EXE SCREEN.COM README.md SCRATCH
 # Every case has a folder of its own on drive C:, a batch file runs the program there and
 # writes the status it ended with, read through an IF ERRORLEVEL chain (the DOSBox shell has
 # no %ERRORLEVEL%), then the checks below compare what each left behind. The full disk is a
@@ -8,29 +8,32 @@
 # DOS's own. Run as root, DOSBox runs as nobody, so that a read-only file is one for it too.
 set -euo pipefail
 program=$1
-readme=$2
-scratch=$3
+screen=$2
+readme=$3
+scratch=$4
 
 command -v dosbox >/dev/null || { echo "dosbox is not installed" >&2; exit 1; }
 rm -rf "$scratch"
 mkdir -p "$scratch/c/RES" "$scratch/d"
 c=$scratch/c
 cp "$program" "$c/VORNEL.EXE"
+cp "$screen" "$c/SCREEN.COM"
 
 # The status writer: ST.BAT NAME writes the program's status to C:\RES\NAME.ST.
 {
+  printf '@ECHO OFF\r\n'
   for v in $(seq 255 -1 1); do printf 'IF ERRORLEVEL %d GOTO e%d\r\n' "$v" "$v"; done
   printf 'ECHO 0 > C:\\RES\\%%1.ST\r\nGOTO end\r\n'
   for v in $(seq 255 -1 1); do printf ':e%d\r\nECHO %d > C:\\RES\\%%1.ST\r\nGOTO end\r\n' "$v" "$v"; done
   printf ':end\r\n'
 } > "$c/ST.BAT"
 
-batch=()
+batch=("@ECHO OFF")
 # case NAME INPUT: a folder with VORNEL.IN (none when INPUT is "-"), run from the batch.
 add_case() {
   mkdir -p "$c/$1"
   [ "$2" = - ] || printf '%s\r\n' "$2" > "$c/$1/VORNEL.IN"
-  batch+=("CD \\$1" "\\VORNEL.EXE > \\RES\\$1.TXT" "CALL \\ST.BAT $1")
+  batch+=("CD \\$1" "CLS" "\\VORNEL.EXE > \\RES\\$1.TXT" "CALL \\ST.BAT $1" "\\SCREEN.COM")
 }
 for n in $(seq 3 14); do add_case "N$n" "$n"; done
 add_case NOIN -
@@ -46,7 +49,8 @@ mkdir "$c/FOLDER/VORNEL.OUT"
 printf '\xb4\x05\xb9\x03\x2e\xcd\x16\xb8\x00\x4c\xcd\x21' > "$c/CTRLC.COM"
 mkdir "$c/CTRLC"
 printf '10\r\n' > "$c/CTRLC/VORNEL.IN"
-batch+=("CD \\CTRLC" "\\CTRLC.COM" "\\VORNEL.EXE > \\RES\\CTRLC.TXT" "CALL \\ST.BAT CTRLC")
+batch+=("CD \\CTRLC" "CLS" "\\CTRLC.COM" "\\VORNEL.EXE > \\RES\\CTRLC.TXT" "CALL \\ST.BAT CTRLC"
+       "\\SCREEN.COM")
 
 # The full disk: N = 13 (4.5 MiB) on a 4 MiB image, as drive D:.
 full=no
@@ -105,11 +109,21 @@ while read -r n size sum; do
     fail "N$n" "the time line: $(od -c "$c/RES/N$n.TXT" | head -2)"
 done < <(sed -nE 's/^\| ([0-9]+) \| ([0-9]+) \| `([0-9a-f]+)` \|$/\1 \2 \3/p' "$readme")
 
+# What a case's run said on standard error: the characters of its screen, rows joined.
+said() { od -An -v -tu1 -w2 "$c/$1/SCREEN.BIN" | awk '{printf "%c", $1}' | sed 's/  *$//'; }
+expect_said() {
+  said "$1" | grep -qF "$2" || fail "$1" "the screen: $(said "$1" | tr -s ' ')"
+}
+
 expect_status NOIN 2
+expect_said NOIN 'vornel: cannot open vornel.in in C:\NOIN: file not found; write N (3 to 18) into it'
+
 [ ! -e "$c/NOIN/VORNEL.OUT" ] || fail NOIN "vornel.out was made"
 expect_status ABC 106
+expect_said ABC 'vornel: "abc" in vornel.in is not a whole number: write a whole number from 3 to 18'
 [ -f "$c/ABC/VORNEL.OUT" ] && [ ! -s "$c/ABC/VORNEL.OUT" ] || fail ABC "vornel.out is not empty"
 expect_status N19 201
+expect_said N19 'vornel: N = 19 in vornel.in is out of range: write a whole number from 3 to 18'
 [ -f "$c/N19/VORNEL.OUT" ] && [ ! -s "$c/N19/VORNEL.OUT" ] || fail N19 "vornel.out is not empty"
 # Blanks before N and text after it: N = 7, as the other builds read it.
 expect_status BLANKS 0
@@ -128,6 +142,7 @@ done
 # The run Ctrl-C ended: 130, the count line alone in vornel.out.
 expect_status CTRLC 130
 [ "$(cat "$c/CTRLC/VORNEL.OUT")" = $'1430\r' ] || fail CTRLC "vornel.out is not the count line alone"
+expect_said CTRLC 'vornel: interrupted: vornel.out holds only the first 0 of 1430 lines'
 [ ! -s "$c/RES/CTRLC.TXT" ] || fail CTRLC "standard output: $(cat "$c/RES/CTRLC.TXT")"
 if [ $full = yes ]; then
   expect_status FULL 101
