@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/dos_ticks.h"
+#include "platform/error_cause.h"
 #include "platform/platform.h"
 
 extern "C" {
@@ -78,7 +79,10 @@ DosError writeAllDos(uint16_t handle, const char* data, uint32_t size) {
     DosCall call{
         .ax = 0x4000, .bx = handle, .cx = static_cast<uint16_t>(piece), .dx = offsetOf(data)};
     if (callDos(call)) return call.ax;
-    if (call.ax < piece) return dos::diskWriteError;
+    if (call.ax < piece) {
+      noteErrorCause(dos::diskWriteError, ErrorCause::diskFull);
+      return dos::diskWriteError;
+    }
     data += piece;
     size -= piece;
   }

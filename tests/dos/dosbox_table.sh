@@ -59,7 +59,9 @@ if [ "$(id -u)" = 0 ] && truncate -s 4M "$scratch/full.img" && mkfs.ext4 -q -F "
   full=yes
   trap 'umount "$scratch/d"' EXIT
   printf '13\r\n' > "$scratch/d/VORNEL.IN"
-  batch+=("D:" "CD \\" "C:\\VORNEL.EXE > C:\\RES\\FULL.TXT" "CALL C:\\ST.BAT FULL" "C:")
+  mkdir "$c/FULL"
+  batch+=("D:" "CD \\" "CLS" "C:\\VORNEL.EXE > C:\\RES\\FULL.TXT" "CALL C:\\ST.BAT FULL" "C:"
+          "CD \\FULL" "\\SCREEN.COM")
 fi
 printf '%s\r\n' "${batch[@]}" > "$c/RUN.BAT"
 
@@ -134,6 +136,9 @@ cmp -s "$c/BLANKS/VORNEL.OUT" "$c/N7/VORNEL.OUT" || fail BLANKS "vornel.out is n
 expect_status RO 2
 [ "$(cat "$c/RO/VORNEL.OUT")" = $'kept\r' ] || fail RO "the read-only vornel.out changed"
 expect_status FOLDER 2
+for name in RO FOLDER; do
+  expect_said $name "vornel: cannot create vornel.out in C:\\$name: file not found; check that the folder exists and, in DOSBox, that vornel.out is no folder and not read-only"
+done
 [ -d "$c/FOLDER/VORNEL.OUT" ] || fail FOLDER "the folder is gone"
 for name in NOIN ABC N19 RO FOLDER; do
   grep -Eq $'^Runtime error [0-9]{3} at [0-9A-F]{4}:[0-9A-F]{4}\\.\r?$' "$c/RES/$name.TXT" ||
@@ -149,6 +154,7 @@ if [ $full = yes ]; then
   kept=$(stat -c %s "$scratch/d/VORNEL.OUT")
   [ "$kept" -gt 0 ] && cmp -s -n "$kept" "$scratch/d/VORNEL.OUT" "$c/N13/VORNEL.OUT" ||
     fail FULL "vornel.out ($kept bytes) is not a prefix of N = 13's"
+  expect_said FULL 'vornel: cannot write the listing to vornel.out in D:\: disk write error; free space on the disk'
   echo "full disk: status $(status_of FULL), $kept bytes kept"
 else
   fail FULL "not run: the full disk needs root and a loop device"
