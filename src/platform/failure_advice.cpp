@@ -16,10 +16,12 @@ struct AdviceRow {
   const char* text;
 };
 
+#if defined(VORNEL_DOS) || defined(_WIN32)
 // Where the stack's size is fixed in the program itself.
 constexpr const char* builtStackAdvice =
     "the program's stack is set when it is built, so this is a fault of vornel's: please "
     "report it";
+#endif
 
 // The rows whose words are the system's own.
 constexpr AdviceRow systemRows[] = {
