@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The release files, each made as the README says and checked as a user meets it: the Debian
 # package (lintian, its program run), the Windows zip (its files, its program under wine) and the
-# source archive (built from itself). Run from the top after the release and windows presets,
-# whose builds it takes the Linux program and the Windows build from.
+# source archive (built from itself), and the DOS zip (.ci/dos_checks.sh). Run from the top after
+# the release, windows and dos presets, whose builds it takes the programs from.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
@@ -93,4 +93,6 @@ echo "N = 6 from the archive's build: the README's checksum"
 cmake --install "$work/source/vornel-$version/build" --prefix "$work/prefix" > /dev/null
 (cd "$work/prefix" && find . -type f | sort)
 [ "$("$work/prefix/bin/vornel" --version)" = "vornel $version" ] || fail "the installed program's --version"
+say "the DOS zip (target dos_zip of the dos preset), its commands in DOSBox"
+bash .ci/dos_checks.sh
 say "release checks passed"

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "platform/capacities.h"
 #include "platform/output_file.h"
 
 namespace vornel {
@@ -91,8 +92,9 @@ struct BuiltCandidates {
 // What the walk keeps of the completions it has met (completion_memo.h), per side: for each
 // chain, by its key, and for a whole search, whether it is unseen, too large to keep, or where
 // its block begins.
-constexpr uint32_t memoChains = 1u << (maxListVertices - 1);  // keys: corners below the top
-constexpr uint32_t memoPoolSize = 1u << 20;
+// keys: corners below the top
+constexpr uint32_t memoChains = completionMemoInUse ? 1u << (maxListVertices - 1) : 0;
+constexpr uint32_t memoPoolSize = memoPoolCapacity;
 
 struct CompletionMemo {
   uint32_t top;  // the bit of every chain's top corner: the polygon's last position

@@ -273,6 +273,7 @@ enum class MemoWay : uint8_t {
 // begins to keep the walk as a block of at most `budget` bytes, if the pool has room.
 template <SearchSide side>
 [[gnu::always_inline]] inline MemoWay throughMemo(uint32_t key, char* place, uint32_t budget) {
+  if constexpr (!completionMemoInUse) return MemoWay::plain;
   CompletionMemo& memo = memoOf(side);
   const uint32_t at = memo.at[key];
   if (at >= firstBlock) {

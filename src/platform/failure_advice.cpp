@@ -16,9 +16,24 @@ struct AdviceRow {
   const char* text;
 };
 
+#if defined(VORNEL_DOS) || defined(_WIN32)
+// Where the stack's size is fixed in the program itself.
+constexpr const char* builtStackAdvice =
+    "the program's stack is set when it is built, so this is a fault of vornel's: please "
+    "report it";
+#endif
+
 // The rows whose words are the system's own.
 constexpr AdviceRow systemRows[] = {
-#ifdef _WIN32
+#if defined(VORNEL_DOS)
+    {dos::tooManyOpenFiles, ErrorCause::unknown, anyTarget,
+     "raise FILES= in CONFIG.SYS, restart the computer and run vornel again"},
+    {dos::stackOverflow, ErrorCause::unknown, anyTarget, builtStackAdvice},
+    // DOSBox gives 2 for a file of the host it cannot create: one that is read-only, a folder.
+    {dos::fileNotFound, ErrorCause::unknown, StepTarget::output,
+     "check that the folder exists and, in DOSBox, that vornel.out is no folder and not "
+     "read-only"},
+#elif defined(_WIN32)
     {dos::accessDenied, ErrorCause::fileInUse, StepTarget::input,
      "another program has vornel.in open: close it there and run vornel again"},
     // A run holds vornel.out as any other program would: the system does not tell which.
@@ -30,9 +45,7 @@ constexpr AdviceRow systemRows[] = {
      "vornel on an NTFS drive"},
     {dos::tooManyOpenFiles, ErrorCause::unknown, anyTarget,
      "close some programs or files and run vornel again"},
-    {dos::stackOverflow, ErrorCause::unknown, anyTarget,
-     "the program's stack is set when it is built, so this is a fault of vornel's: please "
-     "report it"},
+    {dos::stackOverflow, ErrorCause::unknown, anyTarget, builtStackAdvice},
 #else
     {dos::diskWriteError, ErrorCause::fileSizeLimit, anyTarget,
      "raise the file size limit (ulimit -f)"},

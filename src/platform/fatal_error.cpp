@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/capacities.h"
 #include "platform/failure_advice.h"
 
 namespace vornel {
@@ -115,7 +116,7 @@ void appendShown(char* out, uint32_t& length, const char* text, uint32_t size) {
 
 // Room for the longest folder path, each byte perhaps shown as four, and the texts around it;
 // static, since fatalError may run with little stack left.
-char folder[4096];
+char folder[folderNameCapacity];
 char sentence[4 * sizeof folder + 512];
 
 uint32_t formatSentence(uint16_t code, uint32_t location, ErrorCause cause) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/capacities.h"
 #include "platform/fixed_copy.h"
 #include "platform/platform.h"
 
@@ -22,7 +23,7 @@ constexpr char lineEnd[] = {'\r', '\n'};
 constexpr uint32_t lineEndLength = sizeof lineEnd;
 
 // The buffer: small enough that the system's copy out of it finds it in this processor's cache.
-constexpr uint32_t outputBufferSize = 512 * 1024;
+constexpr uint32_t outputBufferSize = outputBufferCapacity;
 // Room every listing line fits in: a full prefix, a full selection of chord texts, a line end.
 constexpr uint32_t outputLineRoom = 512;
 // The most a listing line's fixed-size copy takes: the callers' lines are no longer.
@@ -30,10 +31,10 @@ constexpr uint32_t shortLine = 128;
 
 // A small output is handed over in smaller parts, so that it touches less of the buffer (each
 // first touch of a page is a fault, and dear); a large one in full buffers, in fewer calls.
-constexpr uint32_t smallFill = 64 * 1024;
+constexpr uint32_t smallFill = smallFillCapacity;
 constexpr uint64_t smallOutput = 32u << 20;
 
-constexpr uint32_t pageSize = 4096;
+constexpr uint32_t pageSize = outputPageSize;
 static_assert(smallFill <= outputBufferSize, "the small part lies within the buffer");
 static_assert(shortLine <= outputLineRoom, "a line's fixed-size copy stays within its room");
 static_assert(outputLineRoom < smallFill, "a part holds more than one line's room");
