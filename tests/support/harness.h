@@ -64,6 +64,11 @@ std::string runUntilCountLine(const ScratchFolder& folder);
 // POSIX only. Starts the built binary in `folder`, its standard output and error going nowhere,
 // and returns its process id without waiting for it.
 int startQuietBinary(const ScratchFolder& folder);
+
+// POSIX only. Runs the built binary in `folder` with standard output one end of a pipe or of a
+// socket pair, whose other end this process reads into `console` to its end.
+enum class Stream { pipe, socket };
+RunResult runBinaryIntoStream(const ScratchFolder& folder, Stream stream);
 #endif
 
 // vornel.out's first line without its line end; empty until the line end is there.
