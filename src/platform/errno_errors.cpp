@@ -62,6 +62,10 @@ ErrorCause causeFromErrno(int posixError, IoKind kind) {
       return ErrorCause::quotaFull;
     case EFBIG:
       return ErrorCause::fileSizeLimit;
+    case EROFS:
+      return ErrorCause::readOnlyFilesystem;
+    case ETXTBSY:
+      return ErrorCause::programRunning;
     default:
       return ErrorCause::unknown;
   }
