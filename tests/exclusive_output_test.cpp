@@ -3,6 +3,7 @@
 // anything is emptied, and the run that holds it ends with an exact file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -32,6 +33,22 @@ std::string heldSentence(pid_t holder) {
          "(process " +
          std::to_string(holder) +
          ") is writing it: wait until that run ends, or run this one in another folder";
+}
+
+// How this test, standing for another program, locks vornel.out.
+enum class Lock { none, fcntl, flock };
+
+// Opens `path` and takes the lock on it; the descriptor, whose close lets the lock go.
+int openLocked(const std::string& path, Lock kind) {
+  const int fd = open(path.c_str(), O_WRONLY);
+  EXPECT_GE(fd, 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  const int taken = kind == Lock::fcntl   ? fcntl(fd, F_SETLK, &lock)
+                    : kind == Lock::flock ? flock(fd, LOCK_EX)
+                                          : 0;
+  EXPECT_EQ(taken, 0);
+  return fd;
 }
 
 // A first run that holds vornel.out while it waits for N: vornel.in is a FIFO whose writer
@@ -91,16 +108,12 @@ TEST(ExclusiveOutput, OldFileOfAHeldLockUntouched) {
       "vornel: cannot create vornel.out in {folder}: access denied; another program (process " +
       std::to_string(getpid()) +
       ") holds a lock on vornel.out: wait until it ends, or run vornel in another folder\n";
-  for (const bool byFlock : {false, true}) {
-    SCOPED_TRACE(byFlock ? "flock" : "fcntl");
+  for (const Lock kind : {Lock::fcntl, Lock::flock}) {
+    SCOPED_TRACE(kind == Lock::flock ? "flock" : "fcntl");
     ScratchFolder folder;
     folder.write("vornel.in", "9");
     folder.write("vornel.out", "another run's text\r\n");
-    const int fd = open(folder.file("vornel.out").c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    ASSERT_EQ(byFlock ? flock(fd, LOCK_EX) : fcntl(fd, F_SETLK, &lock), 0);
+    const int fd = openLocked(folder.file("vornel.out"), kind);
     auto result = runBinary(folder);
     EXPECT_EQ(result.status, 5);
     EXPECT_EQ(result.diagnostics, inFolder(sentence, folder.path()));
@@ -208,6 +221,96 @@ TEST(ExclusiveOutput, EveryAliasOfTheInputOrStandardOutput) {
     }
     EXPECT_TRUE(folder.read("vornel.out") == c.output) << folder.read("vornel.out").value_or("");
   }
+}
+
+bool straceWorks() {
+  return std::system("strace -qq -o /dev/null true >/dev/null 2>&1") == 0;
+}
+
+// `text` with FOLDER standing for the folder and PID for this process's id.
+std::string expand(std::string text, const std::string& folder) {
+  for (size_t at; (at = text.find("FOLDER")) != std::string::npos;) text.replace(at, 6, folder);
+  for (size_t at; (at = text.find("PID")) != std::string::npos;) {
+    text.replace(at, 3, std::to_string(getpid()));
+  }
+  return text;
+}
+
+TEST(ExclusiveOutput, EachCallOfTheClaimFailing) {
+  // The calls the claim of vornel.out makes beside its open and cut, failed from outside by
+  // strace: its flock lock, the look at vornel.in, the names of a lock's holder, and the look
+  // whether a write would wait once an interrupt has come. A lock the test holds of the kind
+  // named, where a case needs a holder.
+  if (!straceWorks()) GTEST_SKIP() << "strace cannot trace here";
+  const std::string start = "vornel: cannot create vornel.out in {folder}: ";
+  const std::string someone =
+      "access denied; another run of vornel or another program is writing it: wait until it "
+      "ends, or run this one in another folder\n";
+  const struct {
+    const char* name;
+    const char* strace;
+    Lock lock;
+    int status;
+    bool old;  // vornel.out as it was; else the whole listing
+    std::string sentence;
+  } cases[] = {
+      {"flock: held", "-P FOLDER/vornel.out -e trace=flock -e inject=flock:error=EAGAIN",
+       Lock::none, 5, true, start + someone},
+      {"flock: no locks on this file system",
+       "-P FOLDER/vornel.out -e trace=flock -e inject=flock:error=ENOLCK", Lock::none, 0, false,
+       ""},
+      {"flock: another error", "-P FOLDER/vornel.out -e trace=flock -e inject=flock:error=EIO",
+       Lock::none, 12, true, start + "invalid file access; check the file and the disk it is on\n"},
+      // The first look at vornel.in is at its open, the second at vornel.out's claim.
+      {"vornel.in not to be looked at",
+       "-P FOLDER/vornel.in -e trace=fstat,newfstatat -e inject=fstat,newfstatat:error=EIO:when=2",
+       Lock::none, 12, true, start + "invalid file access; check the file and the disk it is on\n"},
+      {"the list of flock locks not to be read",
+       "-P /proc/locks -e trace=openat -e inject=openat:error=EACCES", Lock::flock, 5, true,
+       start + someone},
+      {"the holder's name not to be read",
+       "-P /proc/PID/comm -e trace=openat -e inject=openat:error=EACCES", Lock::fcntl, 5, true,
+       start + "access denied; another run of vornel or another program (process PID) holds a lock "
+               "on vornel.out: wait until it ends, or run vornel in another folder\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    folder.write("vornel.in", "9");
+    folder.write("vornel.out", "old\r\n");
+    const int fd = openLocked(folder.file("vornel.out"), c.lock);
+    auto result = runBinary(folder, "", "", "",
+                            "strace -f -qq -o /dev/null " + expand(c.strace, folder.path()));
+    close(fd);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.diagnostics, inFolder(expand(c.sentence, folder.path()), folder.path()));
+    EXPECT_EQ(folder.read("vornel.in"), std::string("9"));
+    if (c.old) {
+      EXPECT_EQ(result.output, std::string("old\r\n"));
+    } else {
+      EXPECT_TRUE(result.output == referenceListing(9));
+    }
+  }
+}
+
+TEST(ExclusiveOutput, InterruptedWhereTheLookBeforeAWriteFails) {
+  // An interrupt at the first part's write, and every look whether a write would wait failing:
+  // the last words are written all the same, and the file is exact.
+  if (!straceWorks()) GTEST_SKIP() << "strace cannot trace here";
+  ScratchFolder folder;
+  folder.write("vornel.in", "13");
+  const auto result = runBinary(folder, "", "", "",
+                                "strace -f -qq -o /dev/null -e trace=write,/^p?poll$ "
+                                "-e inject=write:signal=SIGTERM:when=2 "
+                                "-e inject=/^p?poll$:error=ENOMEM");
+  EXPECT_EQ(result.signal, SIGTERM);
+  const std::string start = "vornel: interrupted: vornel.out holds only the first ";
+  ASSERT_TRUE(result.diagnostics.starts_with(start)) << result.diagnostics;
+  ASSERT_TRUE(result.output.has_value());
+  const long lines = std::stol(result.diagnostics.substr(start.size()));
+  EXPECT_GT(lines, 0);
+  EXPECT_TRUE(*result.output == referenceListing(13).substr(0, result.output->size()));
+  EXPECT_TRUE(result.output->ends_with("\r\n"));
 }
 
 }  // namespace

@@ -219,6 +219,11 @@ TEST(FaultInjectionOnce, RefusedOutputSaysWhy) {
       {{vornel::Refusal::held, vornel::Holder::vornelRun, 4321},
        "another run of vornel (process 4321) is writing it: wait until that run ends, or run "
        "this one in another folder"},
+      // Standard output is the very file: the report goes to standard error, after the words.
+      {{vornel::Refusal::held, vornel::Holder::vornelRun, 4321, true},
+       "another run of vornel (process 4321) is writing it: wait until that run ends, or run "
+       "this one in another folder; standard output goes into it too: send standard output "
+       "elsewhere"},
       {{vornel::Refusal::held, vornel::Holder::otherProgram, 4321},
        "another program (process 4321) holds a lock on vornel.out: wait until it ends, or run "
        "vornel in another folder"},
@@ -248,8 +253,14 @@ TEST(FaultInjectionOnce, RefusedOutputSaysWhy) {
           {Op::createWrite, 1, vornel::dos::accessDenied, vornel::ErrorCause::unknown, c.refusal});
     });
     EXPECT_EQ(result.status, 5);
-    EXPECT_EQ(result.console, report(5, "0001:0003"));
-    EXPECT_EQ(result.diagnostics, inFolder(start + c.advice + "\n", folder.path()));
+    const std::string sentence = inFolder(start + c.advice + "\n", folder.path());
+    if (c.refusal.standardOutputToo) {
+      EXPECT_EQ(result.console, "");
+      EXPECT_EQ(result.diagnostics, report(5, "0001:0003") + sentence);
+    } else {
+      EXPECT_EQ(result.console, report(5, "0001:0003"));
+      EXPECT_EQ(result.diagnostics, sentence);
+    }
     EXPECT_FALSE(result.output.has_value());
   }
 }

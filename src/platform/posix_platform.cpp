@@ -270,10 +270,12 @@ DosError readFilePosix(FileHandle handle, char* buffer, uint32_t size, uint32_t*
 }
 
 // Whether a write to `fd` of a short text (at most PIPE_BUF bytes) goes through without
-// waiting: always for a file, for a pipe while it has room.
+// waiting: always for a file, for a pipe while it has room. A look that fails is no answer:
+// the write is made, so that the last words are not lost to it.
 bool writableAtOnce(int fd) {
   pollfd look{fd, POLLOUT, 0};
-  return poll(&look, 1, 0) == 1 && (look.revents & POLLOUT) != 0;
+  const int ready = poll(&look, 1, 0);
+  return ready < 0 || (ready == 1 && (look.revents & POLLOUT) != 0);
 }
 
 // Writes everything or fails; a write that stores nothing is a full disk. Once an interrupt

@@ -136,6 +136,31 @@ RunResult runBinaryIntoStream(const ScratchFolder& folder, Stream stream) {
   return collect(folder, waitStatus, consolePath, errorPath);
 }
 
+int startBinary(const ScratchFolder& folder) {
+  const std::string consolePath = folder.path() + ".console";
+  const std::string errorPath = folder.path() + ".errors";
+  pid_t child = fork();
+  if (child == 0) {
+    const int console = open(consolePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int errors = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(console, 1);
+    dup2(errors, 2);
+    for (int fd = 3; fd < 1024; ++fd) close(fd);
+    for (int interrupt : {SIGINT, SIGTERM, SIGHUP}) signal(interrupt, SIG_DFL);
+    if (chdir(folder.path().c_str()) != 0) _exit(127);
+    alarm(60);
+    execl(VORNEL_BINARY, VORNEL_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return child;
+}
+
+RunResult awaitBinary(const ScratchFolder& folder, int process) {
+  int waitStatus = 0;
+  waitpid(process, &waitStatus, 0);
+  return collect(folder, waitStatus, folder.path() + ".console", folder.path() + ".errors");
+}
+
 std::string runUntilCountLine(const ScratchFolder& folder) {
   const pid_t child = startQuietBinary(folder);
   // Looked at every millisecond for up to two minutes.
