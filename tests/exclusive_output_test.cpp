@@ -237,10 +237,10 @@ std::string expand(std::string text, const std::string& folder) {
 }
 
 TEST(ExclusiveOutput, EachCallOfTheClaimFailing) {
-  // The calls the claim of vornel.out makes beside its open and cut, failed from outside by
-  // strace: its flock lock, the look at vornel.in, the names of a lock's holder, and the look
-  // whether a write would wait once an interrupt has come. A lock the test holds of the kind
-  // named, where a case needs a holder.
+  // The calls the claim of vornel.out makes beside its cut, failed from outside by strace: its
+  // open (the errors with causes of their own), its flock lock, the look at vornel.in, the names of
+  // a lock's holder, and the look whether a write would wait once an interrupt has come. A lock the
+  // test holds of the kind named, where a case needs a holder.
   if (!straceWorks()) GTEST_SKIP() << "strace cannot trace here";
   const std::string start = "vornel: cannot create vornel.out in {folder}: ";
   const std::string someone =
@@ -254,6 +254,15 @@ TEST(ExclusiveOutput, EachCallOfTheClaimFailing) {
     bool old;  // vornel.out as it was; else the whole listing
     std::string sentence;
   } cases[] = {
+      // Causes of their own, with advice of their own.
+      {"open: a read-only filesystem", "-P vornel.out -e trace=openat -e inject=openat:error=EROFS",
+       Lock::none, 5, true,
+       start + "access denied; its filesystem is mounted read-only: run vornel in a folder you "
+               "may write\n"},
+      {"open: a running program's file",
+       "-P vornel.out -e trace=openat -e inject=openat:error=ETXTBSY", Lock::none, 5, true,
+       start + "access denied; vornel.out is the program of a process that is running: end it, "
+               "or run vornel in another folder\n"},
       {"flock: held", "-P FOLDER/vornel.out -e trace=flock -e inject=flock:error=EAGAIN",
        Lock::none, 5, true, start + someone},
       {"flock: no locks on this file system",
@@ -283,7 +292,10 @@ TEST(ExclusiveOutput, EachCallOfTheClaimFailing) {
                             "strace -f -qq -o /dev/null " + expand(c.strace, folder.path()));
     close(fd);
     EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.diagnostics, inFolder(expand(c.sentence, folder.path()), folder.path()));
+    // strace tells where a relative -P leads, on standard error too.
+    std::string diagnostics = result.diagnostics;
+    if (diagnostics.starts_with("strace: ")) diagnostics.erase(0, diagnostics.find('\n') + 1);
+    EXPECT_EQ(diagnostics, inFolder(expand(c.sentence, folder.path()), folder.path()));
     EXPECT_EQ(folder.read("vornel.in"), std::string("9"));
     if (c.old) {
       EXPECT_EQ(result.output, std::string("old\r\n"));
