@@ -14,5 +14,6 @@ if(VORNEL_LINUX_SERVICES AND VORNEL_HAVE_PTHREAD_GETATTR_NP)
   target_compile_definitions(vornel_core PRIVATE VORNEL_HAVE_PTHREAD_GETATTR_NP=1)
 endif()
 if(VORNEL_LINUX_SERVICES AND VORNEL_HAVE_FLOCK)
-  target_compile_definitions(vornel_core PRIVATE VORNEL_HAVE_FLOCK=1)
+  # Public: the tests of a build without flock locks leave out the cases that need them.
+  target_compile_definitions(vornel_core PUBLIC VORNEL_HAVE_FLOCK=1)
 endif()

@@ -38,6 +38,13 @@ std::string heldSentence(pid_t holder) {
 // How this test, standing for another program, locks vornel.out.
 enum class Lock { none, fcntl, flock };
 
+// Whether the program takes flock locks too (where the build found them).
+#if defined(VORNEL_HAVE_FLOCK)
+constexpr bool takesFlock = true;
+#else
+constexpr bool takesFlock = false;
+#endif
+
 // Opens `path` and takes the lock on it; the descriptor, whose close lets the lock go.
 int openLocked(const std::string& path, Lock kind) {
   const int fd = open(path.c_str(), O_WRONLY);
@@ -109,6 +116,7 @@ TEST(ExclusiveOutput, OldFileOfAHeldLockUntouched) {
       std::to_string(getpid()) +
       ") holds a lock on vornel.out: wait until it ends, or run vornel in another folder\n";
   for (const Lock kind : {Lock::fcntl, Lock::flock}) {
+    if (kind == Lock::flock && !takesFlock) continue;
     SCOPED_TRACE(kind == Lock::flock ? "flock" : "fcntl");
     ScratchFolder folder;
     folder.write("vornel.in", "9");
@@ -283,6 +291,10 @@ TEST(ExclusiveOutput, EachCallOfTheClaimFailing) {
                "on vornel.out: wait until it ends, or run vornel in another folder\n"},
   };
   for (const auto& c : cases) {
+    if (!takesFlock &&
+        (c.lock == Lock::flock || std::string(c.strace).find("flock") != std::string::npos)) {
+      continue;
+    }
     SCOPED_TRACE(c.name);
     ScratchFolder folder;
     folder.write("vornel.in", "9");
