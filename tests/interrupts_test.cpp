@@ -92,9 +92,18 @@ bool catches(int pid, int interrupt) {
   return false;
 }
 
-// Looks at `ready` every millisecond for up to a minute.
-bool waitFor(const std::function<bool()>& ready) {
-  for (int looks = 0; looks < 60000; ++looks) {
+// Where process `pid` waits in the system (Linux's /proc/PID/wchan), such as
+// "wait_for_partner" in the open of a FIFO; empty or "0" where it is not told.
+std::string waitingIn(int pid) {
+  std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
+  std::string where;
+  std::getline(wchan, where);
+  return where;
+}
+
+// Looks at `ready` every millisecond for up to `looks` times, a minute unless told.
+bool waitFor(const std::function<bool()>& ready, int looks = 60000) {
+  for (; looks > 0; --looks) {
     if (ready()) return true;
     usleep(1000);
   }
@@ -148,6 +157,8 @@ TEST(Interrupts, OneSignalEndsARunTheSystemKeepsWaiting) {
           ASSERT_TRUE(waitFor([&] { return folder.read("vornel.out") == std::string(); }));
           break;
         case Waits::opening:
+          // In the open, where the system tells (an emulator's handlers are all caught early).
+          waitFor([&] { return waitingIn(run) == "wait_for_partner"; }, 2000);
           break;
       }
       usleep(20000);  // into the call, mostly; a signal just before it ends the run the same
