@@ -97,7 +97,7 @@ extern FileHandle protectedInput;
 // before it begins or while the system kept it waiting (a FIFO nobody reads, an open waiting
 // for a reader, an input that never ends), calls it with the handle it was on and the bytes it
 // had written of its data, and never goes on. Null: the operation goes on, but once an
-// interrupt has come a write never waits, so the run's last words always get out or fail.
+// interrupt has come a write never waits (POSIX), so the run's last words get out or fail.
 extern void (*interruptedOperation)(FileHandle handle, uint32_t bytesWritten);
 
 // The table in use. Starts as this system's implementation.
