@@ -1,13 +1,17 @@
-// vornel.out is one run's on the built program: a run that finds it held by another, or finds
-// standard output going into it, is refused with 5 before anything is emptied, and the run that
-// holds it ends with an exact file.
+// vornel.out is one run's on the built program: a run that finds it locked by another process,
+// or finds it to be vornel.in or standard output by another name, is refused with 5 before
+// anything is emptied, and the run that holds it ends with an exact file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "harness.h"
@@ -17,8 +21,11 @@ namespace {
 using testing_support::inFolder;
 using testing_support::referenceListing;
 using testing_support::runBinary;
+using testing_support::runBinaryIntoStream;
 using testing_support::ScratchFolder;
 using testing_support::startQuietBinary;
+using testing_support::straceWorks;
+using testing_support::Stream;
 
 const char* const refused = "Runtime error 005 at 0001:0003.\r\n";
 
@@ -26,100 +33,305 @@ std::string heldSentence(pid_t holder) {
   return "vornel: cannot create vornel.out in {folder}: access denied; another run of vornel "
          "(process " +
          std::to_string(holder) +
-         ") is writing it: wait until that run ends, or run this one in another folder\n";
+         ") is writing it: wait until that run ends, or run this one in another folder";
 }
 
-TEST(ExclusiveOutput, SecondRunWhileTheFirstWrites) {
-  // The first run holds vornel.out while it waits for N: vornel.in is a FIFO whose writer is
-  // this test. The second run, in the same folder, is refused and names the first; the first
-  // then reads N and writes the whole listing.
-  ScratchFolder folder;
-  const std::string input = folder.file("vornel.in");
-  ASSERT_EQ(mkfifo(input.c_str(), 0644), 0);
-  const int writer = open(input.c_str(), O_RDWR);  // keeps the FIFO's writing end open
-  ASSERT_GE(writer, 0);
-  const pid_t first = startQuietBinary(folder);
-  // The first run has vornel.out once the file is there and locked.
-  for (int looks = 0; looks < 60000; ++looks) {
-    const int fd = open(folder.file("vornel.out").c_str(), O_RDONLY);
-    struct flock lock {};
-    lock.l_type = F_RDLCK;
-    const bool held = fd >= 0 && fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
-    if (fd >= 0) close(fd);
-    if (held) break;
-    usleep(1000);
+// How this test, standing for another program, locks vornel.out.
+enum class Lock { none, fcntl, flock };
+
+// Whether the program takes flock locks too (where the build found them).
+#if defined(VORNEL_HAVE_FLOCK)
+constexpr bool takesFlock = true;
+#else
+constexpr bool takesFlock = false;
+#endif
+
+// Opens `path` and takes the lock on it; the descriptor, whose close lets the lock go.
+int openLocked(const std::string& path, Lock kind) {
+  const int fd = open(path.c_str(), O_WRONLY);
+  EXPECT_GE(fd, 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  const int taken = kind == Lock::fcntl   ? fcntl(fd, F_SETLK, &lock)
+                    : kind == Lock::flock ? flock(fd, LOCK_EX)
+                                          : 0;
+  EXPECT_EQ(taken, 0);
+  return fd;
+}
+
+// A first run that holds vornel.out while it waits for N: vornel.in is a FIFO whose writer
+// this object is. `finish` hands it N and waits for its end.
+class WaitingRun {
+ public:
+  explicit WaitingRun(const ScratchFolder& folder) {
+    const std::string input = folder.file("vornel.in");
+    std::remove(input.c_str());
+    EXPECT_EQ(mkfifo(input.c_str(), 0644), 0);
+    writer_ = open(input.c_str(), O_RDWR);  // keeps the FIFO's writing end open
+    EXPECT_GE(writer_, 0);
+    process_ = startQuietBinary(folder);
+    // The run has vornel.out once the file is there and locked.
+    for (int looks = 0; looks < 60000; ++looks) {
+      const int fd = open(folder.file("vornel.out").c_str(), O_RDONLY);
+      struct flock lock {};
+      lock.l_type = F_RDLCK;
+      const bool held = fd >= 0 && fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+      if (fd >= 0) close(fd);
+      if (held) break;
+      usleep(1000);
+    }
   }
+  pid_t process() const { return process_; }
+  int finish() {
+    EXPECT_EQ(write(writer_, "9\n", 2), 2);
+    close(writer_);
+    int status = 0;
+    EXPECT_EQ(waitpid(process_, &status, 0), process_);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  int writer_ = -1;
+  pid_t process_ = -1;
+};
+
+TEST(ExclusiveOutput, SecondRunWhileTheFirstWrites) {
+  // The second run, in the same folder, is refused and names the first; the first then reads
+  // N and writes the whole listing.
+  ScratchFolder folder;
+  WaitingRun first(folder);
   auto second = runBinary(folder);
   EXPECT_EQ(second.status, 5);
   EXPECT_EQ(second.console, refused);
-  EXPECT_EQ(second.diagnostics, inFolder(heldSentence(first), folder.path()));
-  ASSERT_EQ(write(writer, "9\n", 2), 2);
-  close(writer);
-  int status = 0;
-  ASSERT_EQ(waitpid(first, &status, 0), first);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(second.diagnostics, inFolder(heldSentence(first.process()) + "\n", folder.path()));
+  EXPECT_EQ(first.finish(), 0);
   EXPECT_TRUE(folder.read("vornel.out") == referenceListing(9));
 }
 
 TEST(ExclusiveOutput, OldFileOfAHeldLockUntouched) {
-  // A lock this test holds stands for another run's: the old vornel.out stays as it was; once
-  // the lock is gone the run writes it.
-  ScratchFolder folder;
-  folder.write("vornel.in", "9");
-  folder.write("vornel.out", "another run's text\r\n");
-  const int fd = open(folder.file("vornel.out").c_str(), O_WRONLY);
-  ASSERT_GE(fd, 0);
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  ASSERT_EQ(fcntl(fd, F_SETLK, &lock), 0);
-  auto result = runBinary(folder);
-  EXPECT_EQ(result.status, 5);
-  EXPECT_EQ(result.diagnostics, inFolder(heldSentence(getpid()), folder.path()));
-  close(fd);  // the lock goes with it; reading the file before would have let it go too
-  EXPECT_EQ(result.output, std::string("another run's text\r\n"));
-  auto after = runBinary(folder);
-  EXPECT_EQ(after.status, 0);
-  EXPECT_TRUE(after.output == referenceListing(9));
+  // A lock of this test's, a program other than vornel, of either kind: the old vornel.out
+  // stays as it was, and the sentence names this process; once the lock is gone the run
+  // writes the file.
+  const std::string sentence =
+      "vornel: cannot create vornel.out in {folder}: access denied; another program (process " +
+      std::to_string(getpid()) +
+      ") holds a lock on vornel.out: wait until it ends, or run vornel in another folder\n";
+  for (const Lock kind : {Lock::fcntl, Lock::flock}) {
+    if (kind == Lock::flock && !takesFlock) continue;
+    SCOPED_TRACE(kind == Lock::flock ? "flock" : "fcntl");
+    ScratchFolder folder;
+    folder.write("vornel.in", "9");
+    folder.write("vornel.out", "another run's text\r\n");
+    const int fd = openLocked(folder.file("vornel.out"), kind);
+    auto result = runBinary(folder);
+    EXPECT_EQ(result.status, 5);
+    EXPECT_EQ(result.diagnostics, inFolder(sentence, folder.path()));
+    close(fd);  // the lock goes with it; reading the file before would have let it go too
+    EXPECT_EQ(result.output, std::string("another run's text\r\n"));
+    auto after = runBinary(folder);
+    EXPECT_EQ(after.status, 0);
+    EXPECT_TRUE(after.output == referenceListing(9));
+  }
 }
 
-TEST(ExclusiveOutput, StandardOutputIntoVornelOut) {
-  // Refused before the listing, the old text left as it was: only the report, which goes to
-  // standard output, is in the file. A device that is both (a link to /dev/null) is no file of
-  // the run's and is written as before.
-  const std::string sentence =
-      "vornel: cannot create vornel.out in {folder}: access denied; standard output goes into it "
-      "too, where the time line would overwrite the count line: send standard output "
-      "elsewhere\n";
+TEST(ExclusiveOutput, EveryAliasOfTheInputOrStandardOutput) {
+  // vornel.out by any name as vornel.in or standard output, compared as opened: refused with 5
+  // before anything is emptied, vornel.in as it was, and the report on standard error wherever
+  // standard output is vornel.out itself. A character device that is both is no stored file
+  // and is written as before.
+  const std::string start = "vornel: cannot create vornel.out in {folder}: access denied; ";
+  const std::string isInput =
+      "vornel.out is vornel.in under another name (a link), which the listing would overwrite: "
+      "make vornel.out a file of its own";
+  const std::string isFile =
+      "standard output goes into it too, where the time line would overwrite the count line: "
+      "send standard output elsewhere";
+  const std::string isStream =
+      "standard output goes into it too, where the time line would be spliced into the "
+      "listing: send standard output elsewhere";
+  enum class Out { shell, pipe, socket };
+  enum class Report { none, console, diagnostics };
+  const std::optional<std::string> noFile;  // a link, or no regular file: the bytes are those of
+                                            // vornel.in or standard output, checked as such
   const struct {
     const char* name;
     const char* prepare;
+    Out out;
     const char* redirections;
+    bool heldByARun;
     int status;
-    const char* output;  // nullptr: not a file of its own
+    std::optional<std::string> output;
+    Report report;
+    std::string sentence;  // after "cannot create vornel.out in ...: "
   } cases[] = {
-      {"replaced by the shell", "", ">vornel.out", 5, refused},
-      {"appended to", "", ">>vornel.out", 5, "old\r\nRuntime error 005 at 0001:0003.\r\n"},
-      {"under another name", "ln vornel.out other.txt", ">>other.txt", 5,
-       "old\r\nRuntime error 005 at 0001:0003.\r\n"},
-      {"a link to /dev/null", "rm vornel.out && ln -s /dev/null vornel.out", ">/dev/null", 0,
-       nullptr},
+      {"a symbolic link to vornel.in", "rm vornel.out && ln -s vornel.in vornel.out", Out::shell,
+       "", false, 5, noFile, Report::console, start + isInput},
+      {"a hard link to vornel.in", "rm vornel.out && ln vornel.in vornel.out", Out::shell, "",
+       false, 5, "9\n", Report::console, start + isInput},
+      {"standard output replaced by the shell", "", Out::shell, ">vornel.out", false, 5, "",
+       Report::diagnostics, start + isFile},
+      {"standard output appended to it", "", Out::shell, ">>vornel.out", false, 5, "old\r\n",
+       Report::diagnostics, start + isFile},
+      {"standard output appended to another name", "ln vornel.out other.txt", Out::shell,
+       ">>other.txt", false, 5, "old\r\n", Report::diagnostics, start + isFile},
+      {"/dev/stdout, standard output a file", "rm vornel.out && ln -s /dev/stdout vornel.out",
+       Out::shell, "", false, 5, noFile, Report::diagnostics, start + isFile},
+      {"/dev/stdout, standard output a pipe", "rm vornel.out && ln -s /dev/stdout vornel.out",
+       Out::pipe, "", false, 5, noFile, Report::diagnostics, start + isStream},
+      {"/proc/self/fd/1, standard output a pipe",
+       "rm vornel.out && ln -s /proc/self/fd/1 vornel.out", Out::pipe, "", false, 5, noFile,
+       Report::diagnostics, start + isStream},
+      // The system opens no socket by a name: nothing is written into it but the report.
+      {"/dev/stdout, standard output a socket", "rm vornel.out && ln -s /dev/stdout vornel.out",
+       Out::socket, "", false, 12, noFile, Report::console,
+       "vornel: cannot create vornel.out in {folder}: invalid file access; check the file and "
+       "the disk it is on"},
+      {"1<>vornel.out while another run holds it", "", Out::shell, "1<>vornel.out", true, 5,
+       referenceListing(9), Report::diagnostics, ""},
+      {"a link to /dev/null, standard output /dev/null too",
+       "rm vornel.out && ln -s /dev/null vornel.out", Out::shell, ">/dev/null", false, 0, noFile,
+       Report::none, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchFolder folder;
-    folder.write("vornel.in", "9");
+    folder.write("vornel.in", "9\n");
     folder.write("vornel.out", "old\r\n");
     const std::string prepare = *c.prepare != 0 ? c.prepare : "true";
     ASSERT_EQ(std::system(("cd '" + folder.path() + "' && " + prepare).c_str()), 0);
-    auto result = runBinary(folder, "", c.redirections);
+    std::optional<WaitingRun> first;
+    if (c.heldByARun) first.emplace(folder);
+    const auto result = c.out == Out::shell  ? runBinary(folder, "", c.redirections)
+                        : c.out == Out::pipe ? runBinaryIntoStream(folder, Stream::pipe)
+                                             : runBinaryIntoStream(folder, Stream::socket);
     EXPECT_EQ(result.status, c.status);
-    if (c.output != nullptr) {
-      EXPECT_EQ(result.diagnostics, inFolder(sentence, folder.path()));
-      EXPECT_EQ(result.output, std::string(c.output));
+    const std::string report = c.status == 12 ? "Runtime error 012 at 0001:0003.\r\n" : refused;
+    const std::string sentence =
+        c.heldByARun ? heldSentence(first->process()) +
+                           "; standard output goes into it too: send standard output elsewhere"
+                     : c.sentence;
+    switch (c.report) {
+      case Report::none:
+        EXPECT_EQ(result.diagnostics, "");
+        break;
+      case Report::console:
+        EXPECT_EQ(result.console, report);
+        EXPECT_EQ(result.diagnostics, inFolder(sentence + "\n", folder.path()));
+        break;
+      case Report::diagnostics:
+        EXPECT_EQ(result.console, "");
+        EXPECT_EQ(result.diagnostics, report + inFolder(sentence + "\n", folder.path()));
+        break;
+    }
+    if (c.heldByARun) {
+      EXPECT_EQ(first->finish(), 0);  // the first run's file is whole, no report in it
     } else {
-      EXPECT_EQ(result.diagnostics, "");
+      EXPECT_EQ(folder.read("vornel.in"), std::string("9\n"));
+    }
+    EXPECT_TRUE(folder.read("vornel.out") == c.output) << folder.read("vornel.out").value_or("");
+  }
+}
+
+// `text` with FOLDER standing for the folder and PID for this process's id.
+std::string expand(std::string text, const std::string& folder) {
+  for (size_t at; (at = text.find("FOLDER")) != std::string::npos;) text.replace(at, 6, folder);
+  for (size_t at; (at = text.find("PID")) != std::string::npos;) {
+    text.replace(at, 3, std::to_string(getpid()));
+  }
+  return text;
+}
+
+TEST(ExclusiveOutput, EachCallOfTheClaimFailing) {
+  // The calls the claim of vornel.out makes beside its cut, failed from outside by strace: its
+  // open (the errors with causes of their own), its flock lock, the look at vornel.in, the names of
+  // a lock's holder, and the look whether a write would wait once an interrupt has come. A lock the
+  // test holds of the kind named, where a case needs a holder.
+  if (!straceWorks()) GTEST_SKIP() << "strace cannot trace here";
+  const std::string start = "vornel: cannot create vornel.out in {folder}: ";
+  const std::string someone =
+      "access denied; another run of vornel or another program is writing it: wait until it "
+      "ends, or run this one in another folder\n";
+  const struct {
+    const char* name;
+    const char* strace;
+    Lock lock;
+    int status;
+    bool old;  // vornel.out as it was; else the whole listing
+    std::string sentence;
+  } cases[] = {
+      // Causes of their own, with advice of their own.
+      {"open: a read-only filesystem", "-P vornel.out -e trace=openat -e inject=openat:error=EROFS",
+       Lock::none, 5, true,
+       start + "access denied; its filesystem is mounted read-only: run vornel in a folder you "
+               "may write\n"},
+      {"open: a running program's file",
+       "-P vornel.out -e trace=openat -e inject=openat:error=ETXTBSY", Lock::none, 5, true,
+       start + "access denied; vornel.out is the program of a process that is running: end it, "
+               "or run vornel in another folder\n"},
+      {"flock: held", "-P FOLDER/vornel.out -e trace=flock -e inject=flock:error=EAGAIN",
+       Lock::none, 5, true, start + someone},
+      {"flock: no locks on this file system",
+       "-P FOLDER/vornel.out -e trace=flock -e inject=flock:error=ENOLCK", Lock::none, 0, false,
+       ""},
+      {"flock: another error", "-P FOLDER/vornel.out -e trace=flock -e inject=flock:error=EIO",
+       Lock::none, 12, true, start + "invalid file access; check the file and the disk it is on\n"},
+      // The first look at vornel.in is at its open, the second at vornel.out's claim.
+      {"vornel.in not to be looked at",
+       "-P FOLDER/vornel.in -e trace=fstat,newfstatat -e inject=fstat,newfstatat:error=EIO:when=2",
+       Lock::none, 12, true, start + "invalid file access; check the file and the disk it is on\n"},
+      {"the list of flock locks not to be read",
+       "-P /proc/locks -e trace=openat -e inject=openat:error=EACCES", Lock::flock, 5, true,
+       start + someone},
+      {"the holder's name not to be read",
+       "-P /proc/PID/comm -e trace=openat -e inject=openat:error=EACCES", Lock::fcntl, 5, true,
+       start + "access denied; another run of vornel or another program (process PID) holds a lock "
+               "on vornel.out: wait until it ends, or run vornel in another folder\n"},
+  };
+  for (const auto& c : cases) {
+    if (!takesFlock &&
+        (c.lock == Lock::flock || std::string(c.strace).find("flock") != std::string::npos)) {
+      continue;
+    }
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    folder.write("vornel.in", "9");
+    folder.write("vornel.out", "old\r\n");
+    const int fd = openLocked(folder.file("vornel.out"), c.lock);
+    auto result = runBinary(folder, "", "", "",
+                            "strace -f -qq -o /dev/null " + expand(c.strace, folder.path()));
+    close(fd);
+    EXPECT_EQ(result.status, c.status);
+    // strace tells where a relative -P leads, on standard error too.
+    std::string diagnostics = result.diagnostics;
+    if (diagnostics.starts_with("strace: ")) diagnostics.erase(0, diagnostics.find('\n') + 1);
+    EXPECT_EQ(diagnostics, inFolder(expand(c.sentence, folder.path()), folder.path()));
+    EXPECT_EQ(folder.read("vornel.in"), std::string("9"));
+    if (c.old) {
+      EXPECT_EQ(result.output, std::string("old\r\n"));
+    } else {
+      EXPECT_TRUE(result.output == referenceListing(9));
     }
   }
+}
+
+TEST(ExclusiveOutput, InterruptedWhereTheLookBeforeAWriteFails) {
+  // An interrupt at the first part's write, and every look whether a write would wait failing:
+  // the last words are written all the same, and the file is exact.
+  if (!straceWorks()) GTEST_SKIP() << "strace cannot trace here";
+  ScratchFolder folder;
+  folder.write("vornel.in", "13");
+  const auto result = runBinary(folder, "", "", "",
+                                "strace -f -qq -o /dev/null -e trace=write,/^p?poll$ "
+                                "-e inject=write:signal=SIGTERM:when=2 "
+                                "-e inject=/^p?poll$:error=ENOMEM");
+  EXPECT_EQ(result.signal, SIGTERM);
+  const std::string start = "vornel: interrupted: vornel.out holds only the first ";
+  ASSERT_TRUE(result.diagnostics.starts_with(start)) << result.diagnostics;
+  ASSERT_TRUE(result.output.has_value());
+  const long lines = std::stol(result.diagnostics.substr(start.size()));
+  EXPECT_GT(lines, 0);
+  EXPECT_TRUE(*result.output == referenceListing(13).substr(0, result.output->size()));
+  EXPECT_TRUE(result.output->ends_with("\r\n"));
 }
 
 }  // namespace

@@ -217,16 +217,33 @@ TEST(FaultInjectionOnce, RefusedOutputSaysWhy) {
     vornel::CreateRefusal refusal;
     std::string advice;
   } cases[] = {
-      {{vornel::Refusal::heldByAnotherRun, 4321},
+      {{vornel::Refusal::held, vornel::Holder::vornelRun, 4321},
        "another run of vornel (process 4321) is writing it: wait until that run ends, or run "
        "this one in another folder"},
-      {{vornel::Refusal::heldByAnotherRun, 0},
+      // Standard output is the very file: the report goes to standard error, after the words.
+      {{vornel::Refusal::held, vornel::Holder::vornelRun, 4321, true},
+       "another run of vornel (process 4321) is writing it: wait until that run ends, or run "
+       "this one in another folder; standard output goes into it too: send standard output "
+       "elsewhere"},
+      {{vornel::Refusal::held, vornel::Holder::otherProgram, 4321},
+       "another program (process 4321) holds a lock on vornel.out: wait until it ends, or run "
+       "vornel in another folder"},
+      {{vornel::Refusal::held, vornel::Holder::unknown, 4321},
+       "another run of vornel or another program (process 4321) holds a lock on vornel.out: "
+       "wait until it ends, or run vornel in another folder"},
+      {{vornel::Refusal::held, vornel::Holder::unknown, 0},
        "another run of vornel or another program is writing it: wait until it ends, or run this "
        "one in another folder"},
-      {{vornel::Refusal::isStandardOutput, 0},
+      {{vornel::Refusal::isStandardOutput},
        "standard output goes into it too, where the time line would overwrite the count line: "
        "send standard output elsewhere"},
-      {{vornel::Refusal::none, 0},
+      {{vornel::Refusal::isStandardOutputStream},
+       "standard output goes into it too, where the time line would be spliced into the "
+       "listing: send standard output elsewhere"},
+      {{vornel::Refusal::isInput},
+       "vornel.out is vornel.in under another name (a link), which the listing would "
+       "overwrite: make vornel.out a file of its own"},
+      {{vornel::Refusal::none},
        "check that vornel.out is no folder and that you may write it and its folder"},
   };
   for (const auto& c : cases) {
@@ -237,8 +254,14 @@ TEST(FaultInjectionOnce, RefusedOutputSaysWhy) {
           {Op::createWrite, 1, vornel::dos::accessDenied, vornel::ErrorCause::unknown, c.refusal});
     });
     EXPECT_EQ(result.status, 5);
-    EXPECT_EQ(result.console, report(5, "0001:0003"));
-    EXPECT_EQ(result.diagnostics, inFolder(start + c.advice + "\n", folder.path()));
+    const std::string sentence = inFolder(start + c.advice + "\n", folder.path());
+    if (c.refusal.standardOutputToo) {
+      EXPECT_EQ(result.console, "");
+      EXPECT_EQ(result.diagnostics, report(5, "0001:0003") + sentence);
+    } else {
+      EXPECT_EQ(result.console, report(5, "0001:0003"));
+      EXPECT_EQ(result.diagnostics, sentence);
+    }
     EXPECT_FALSE(result.output.has_value());
   }
 }

@@ -1,19 +1,28 @@
 // Interrupts of the built program, sent by strace as a write to vornel.out begins (each buffer
 // is one write): the run ends by that signal, says how many lines vornel.out holds, and holds
 // exactly those after the count line.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "harness.h"
 
 namespace {
 
+using testing_support::awaitBinary;
 using testing_support::referenceListing;
 using testing_support::runBinary;
 using testing_support::ScratchFolder;
 using testing_support::straceWorks;
+using testing_support::startBinary;
 
 constexpr int listingN = 13;
 constexpr long listingLines = 58786;
@@ -65,6 +74,120 @@ TEST(Interrupts, EachSignalAtAWriteToTheFile) {
     EXPECT_EQ(lineEnds(*result.output), lines + 1);
     EXPECT_TRUE(result.output->ends_with("\r\n"));
     EXPECT_TRUE(*result.output == referenceListing(listingN).substr(0, result.output->size()));
+  }
+}
+
+// Whether process `pid` has its handler for `interrupt` in place (Linux's /proc/PID/status).
+bool catches(int pid, int interrupt) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("SigCgt:")) {
+      return (std::stoull(line.substr(7), nullptr, 16) >> (interrupt - 1) & 1) != 0;
+    }
+  }
+  return false;
+}
+
+// Where process `pid` waits in the system (Linux's /proc/PID/wchan), such as
+// "wait_for_partner" in the open of a FIFO; empty or "0" where it is not told.
+std::string waitingIn(int pid) {
+  std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
+  std::string where;
+  std::getline(wchan, where);
+  return where;
+}
+
+// Looks at `ready` every millisecond for up to `looks` times, a minute unless told.
+bool waitFor(const std::function<bool()>& ready, int looks = 60000) {
+  for (; looks > 0; --looks) {
+    if (ready()) return true;
+    usleep(1000);
+  }
+  return false;
+}
+
+TEST(Interrupts, OneSignalEndsARunTheSystemKeepsWaiting) {
+  // The run waits in the system, where a call made again after the handler would wait on: a
+  // write to a FIFO that its reader (this test) never reads, an open of a FIFO that no reader
+  // opens, or it reads vornel.in linked to /dev/zero, which never ends. One signal ends it, by
+  // that signal, with its sentence; the FIFO holds the count line and the lines it names, then
+  // at most the start of the next, which did not fit.
+  if (!std::ifstream("/proc/self/status")) GTEST_SKIP() << "no /proc to see the handlers in";
+  enum class Waits { writing, opening, reading };
+  const struct {
+    const char* name;
+    Waits waits;
+  } setups[] = {
+      {"a FIFO nobody reads", Waits::writing},
+      {"a FIFO with no reader", Waits::opening},
+      {"vornel.in linked to /dev/zero", Waits::reading},
+  };
+  for (const auto& setup : setups) {
+    for (const int interrupt : {SIGINT, SIGTERM}) {
+      SCOPED_TRACE(std::string(setup.name) + ", signal " + std::to_string(interrupt));
+      ScratchFolder folder;
+      const std::string output = folder.file("vornel.out");
+      int reader = -1;
+      if (setup.waits == Waits::reading) {
+        ASSERT_EQ(symlink("/dev/zero", folder.file("vornel.in").c_str()), 0);
+        folder.write("vornel.out", "old\r\n");
+      } else {
+        folder.write("vornel.in", std::to_string(listingN));
+        ASSERT_EQ(mkfifo(output.c_str(), 0644), 0);
+      }
+      if (setup.waits == Waits::writing) {
+        reader = open(output.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+      }
+      const int run = startBinary(folder);
+      ASSERT_TRUE(waitFor([&] { return catches(run, interrupt); }));
+      // Waiting where the system keeps it: the FIFO full, or vornel.out emptied.
+      switch (setup.waits) {
+        case Waits::writing:
+          ASSERT_TRUE(waitFor([&] {
+            int held = 0;
+            return ioctl(reader, FIONREAD, &held) == 0 && held >= 60000;
+          }));
+          break;
+        case Waits::reading:
+          ASSERT_TRUE(waitFor([&] { return folder.read("vornel.out") == std::string(); }));
+          break;
+        case Waits::opening:
+          // In the open, where the system tells (an emulator's handlers are all caught early).
+          waitFor([&] { return waitingIn(run) == "wait_for_partner"; }, 2000);
+          break;
+      }
+      usleep(20000);  // into the call, mostly; a signal just before it ends the run the same
+      ASSERT_EQ(kill(run, interrupt), 0);
+      const auto result = awaitBinary(folder, run);
+      EXPECT_EQ(result.signal, interrupt) << result.status;
+      EXPECT_EQ(result.console, "");
+      switch (setup.waits) {
+        case Waits::opening:
+          EXPECT_EQ(result.diagnostics,
+                    "vornel: interrupted before vornel.out was opened: it is as it was\n");
+          break;
+        case Waits::reading:
+          EXPECT_EQ(result.diagnostics,
+                    "vornel: interrupted before the count line: nothing was written to "
+                    "vornel.out\n");
+          EXPECT_EQ(folder.read("vornel.out"), std::string());
+          break;
+        case Waits::writing: {
+          std::string held;
+          char block[4096];
+          ssize_t n;
+          while ((n = read(reader, block, sizeof block)) > 0) held.append(block, n);
+          close(reader);
+          const long lines = linesSaid(result.diagnostics);
+          EXPECT_GT(lines, 0) << result.diagnostics;
+          EXPECT_EQ(lineEnds(held), lines + 1);
+          EXPECT_TRUE(held == referenceListing(listingN).substr(0, held.size()));
+          break;
+        }
+      }
+    }
   }
 }
 

@@ -183,9 +183,16 @@ constexpr char separator = '/';
 // One number, many causes: each sentence says what its cause is and what to do about it.
 TEST(ProgramRun, EachSentenceFitsItsCause) {
   const std::string write = ": write a whole number from 3 to 18\n";
-  const std::string marked =
-      " (it starts with a byte-order mark), which vornel does not read: save it as plain text, for "
-      "example with Set-Content vornel.in 10 -Encoding ascii in PowerShell\n";
+  // The advice in the system's words, with the number the file held.
+  const auto plainText = [](const std::string& number) {
+    return std::string(", which vornel does not read: save it as plain text, for example with ") +
+#ifdef _WIN32
+           "Set-Content vornel.in " + number + " -Encoding ascii in PowerShell\n";
+#else
+           "echo " + number + " > vornel.in\n";
+#endif
+  };
+  const std::string marked = " (it starts with a byte-order mark)";
   const std::string missing = ": file not found; write N (3 to 18) into it\n";
   const char* const numberReport = "Runtime error 106 at 0001:0004.\r\n";
   const SentenceCase cases[] = {
@@ -198,12 +205,28 @@ TEST(ProgramRun, EachSentenceFitsItsCause) {
                    "1\0"
                    "0\0\r\0\n\0",
                    10),
-       Making::input, "", 106, numberReport, "vornel: vornel.in is saved as UTF-16" + marked},
+       Making::input, "", 106, numberReport,
+       "vornel: vornel.in is saved as UTF-16" + marked + plainText("10")},
+      {"UTF-16 big-endian",
+       std::string("\xFE\xFF\0"
+                   "1\0"
+                   "7\0\n",
+                   8),
+       Making::input, "", 106, numberReport,
+       "vornel: vornel.in is saved as UTF-16 big-endian" + marked + plainText("17")},
       {"UTF-8 with a signature",
        "\xEF\xBB\xBF"
-       "10\r\n",
+       "12\r\n",
        Making::input, "", 106, numberReport,
-       "vornel: vornel.in is saved as UTF-8 with a signature" + marked},
+       "vornel: vornel.in is saved as UTF-8 with a signature" + marked + plainText("12")},
+      // Without a mark the first character reads as N.
+      {"UTF-16 without a mark",
+       std::string("1\0"
+                   "2\0\r\0\n\0",
+                   8),
+       Making::input, "", 201, "Runtime error 201 at 0001:0004.\r\n",
+       "vornel: vornel.in looks saved as UTF-16 (a NUL byte follows its first character)" +
+           plainText("12")},
       {"a folder name beyond ASCII", std::nullopt, Making::subfolder, "caf\xC3\xA9", 2,
        "Runtime error 002 at 0001:0002.\r\n",
        std::string("vornel: cannot open vornel.in in {folder}") + separator + "caf\xC3\xA9" +
@@ -317,7 +340,7 @@ TEST(ProgramRun, AdviceInTheSystemsOwnWords) {
   // Every number, cause and step: Windows has no ulimit, and a stack overflow there is the
   // program's own fault; elsewhere the limits are the cure.
   for (int error = 0; error < 256; ++error) {
-    for (int cause = 0; cause <= static_cast<int>(vornel::ErrorCause::fileInUse); ++cause) {
+    for (int cause = 0; cause < static_cast<int>(vornel::ErrorCause::count); ++cause) {
       for (int target = 0; target <= static_cast<int>(vornel::StepTarget::standardOutput);
            ++target) {
         const char* text = vornel::failureAdvice(static_cast<vornel::DosError>(error),

@@ -43,7 +43,11 @@ TEST(ProgressLine, FormsCountRateAndTimeLeft) {
       {40, 1000000, 9694845, 20, "1000000 (10%), 909 k lines/s, 10 s left"},
       {20, 1000000, 9694845, 20, "10%, 10 s left"},
       {5, 1000000, 9694845, 20, "10%"},
-      {3, 1000000, 9694845, 20, "10"},
+      {4, 1000000, 9694845, 20, "10%"},
+      // Narrower than the shortest form: nothing, never a number without its sign.
+      {3, 1000000, 9694845, 20, ""},
+      {2, 1000000, 9694845, 20, ""},
+      {3, 58786, 58786, 20, ""},
       {1, 1000000, 9694845, 20, ""},
       {120, 20000000, 35357670, 40,
        "20000000 of 35357670 triangulations written (56%), 9.0 M lines/s, 2 s left"},

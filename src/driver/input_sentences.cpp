@@ -1,5 +1,6 @@
 #include "driver/input_sentences.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "driver/sentence.h"
@@ -18,25 +19,74 @@ void addRange(Sentence& sentence) {
   addNumber(sentence, maxVertexCount);
 }
 
-// The text encoding a token's first bytes mark, as editors and PowerShell write them; null
-// when there is no mark.
-const char* markedEncoding(const Token& token) {
-  struct Mark {
-    const char* bytes;
-    uint32_t length;
-    const char* encoding;
-  };
-  static constexpr Mark marks[] = {
-      {"\xEF\xBB\xBF", 3, "UTF-8 with a signature"},
-      {"\xFF\xFE", 2, "UTF-16"},
-      {"\xFE\xFF", 2, "UTF-16 (big-endian)"},
-  };
+struct Mark {
+  const char* bytes;
+  uint32_t length;
+  const char* encoding;
+};
+
+// The byte-order marks that editors and PowerShell write first, and what they mean.
+constexpr Mark marks[] = {
+    {"\xEF\xBB\xBF", 3, "UTF-8 with a signature"},
+    {"\xFF\xFE", 2, "UTF-16"},
+    {"\xFE\xFF", 2, "UTF-16 big-endian"},
+};
+
+// The mark a token starts with; null when there is none.
+const Mark* markOf(const Token& token) {
   for (const Mark& mark : marks) {
     if (token.length >= mark.length && std::memcmp(token.text, mark.bytes, mark.length) == 0) {
-      return mark.encoding;
+      return &mark;
     }
   }
   return nullptr;
+}
+
+// The number a file saved with a mark or as UTF-16 held: its token after the mark and the rest
+// of the line, the NULs left out ("\xFF\xFE1" and "\x002\x00": "12"). Empty when that is no
+// row of digits.
+uint32_t heldNumber(const Token& token, uint32_t markLength, char (&out)[2 * tokenLimit]) {
+  uint32_t length = 0;
+  auto take = [&](const char* bytes, uint32_t size) {
+    for (uint32_t i = 0; i < size; ++i) {
+      if (bytes[i] != 0) out[length++] = bytes[i];
+    }
+  };
+  take(token.text + markLength, token.length - markLength);
+  take(token.rest, token.restLength);
+  const bool digits = length > 0 && length <= 10 &&
+                      std::all_of(out, out + length, [](char c) { return c >= '0' && c <= '9'; });
+  return digits ? length : 0;
+}
+
+// "vornel.in is saved as UTF-16 (it starts with a byte-order mark), which vornel does not
+// read: save it as plain text, for example with echo 12 > vornel.in"; in PowerShell's words on
+// Windows. True when the token is of such a file.
+bool explainEncoding(Sentence& sentence, const Token& token) {
+  const Mark* mark = markOf(token);
+  if (mark == nullptr && !token.endedByNul) return false;
+  if (mark != nullptr) {
+    addText(sentence, "vornel.in is saved as ");
+    addText(sentence, mark->encoding);
+    addText(sentence, " (it starts with a byte-order mark)");
+  } else {
+    addText(sentence, "vornel.in looks saved as UTF-16 (a NUL byte follows its first character)");
+  }
+  addText(sentence, ", which vornel does not read: save it as plain text");
+  char number[2 * tokenLimit];
+  const uint32_t length = heldNumber(token, mark != nullptr ? mark->length : 0, number);
+  if (length == 0) return true;
+  number[length] = 0;
+#ifdef _WIN32
+  addText(sentence, ", for example with Set-Content vornel.in ");
+  addText(sentence, number);
+  addText(sentence, " -Encoding ascii in PowerShell");
+#else
+  addText(sentence, ", for example with echo ");
+  addText(sentence, number);
+  addText(sentence, " > vornel.in");
+#endif
+  return true;
 }
 
 }  // namespace
@@ -51,15 +101,8 @@ void explainMissingInput() {
 
 void explainVertexCount(const Token& token) {
   text = Sentence{};
-  const char* encoding = markedEncoding(token);
-  if (encoding != nullptr) {
-    // The reading rules stand: the mark is no number. The sentence says where it came from.
-    addText(text, "vornel.in is saved as ");
-    addText(text, encoding);
-    addText(text,
-            " (it starts with a byte-order mark), which vornel does not read: save it as "
-            "plain text, for example with Set-Content vornel.in 10 -Encoding ascii in "
-            "PowerShell");
+  // The reading rules stand: a mark or a NUL is no number. The sentence says where it came from.
+  if (explainEncoding(text, token)) {
     setFailureDetail({finished(text), nullptr});
     return;
   }

@@ -1,6 +1,7 @@
 #include "driver/interrupts.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "driver/progress.h"
 #include "driver/sentence.h"
@@ -10,38 +11,99 @@
 namespace vornel {
 namespace {
 
+// How far the run is, for what an interrupt leaves.
+enum class Stage : uint8_t { beforeOutput, beforeCountLine, listing };
+
+Stage stage;
 int32_t total;
 uint64_t linesInFile;  // handed over, so in the file
 Sentence text;
 
-// "vornel: interrupted: vornel.out holds only the first 1234 of 58786 lines"
-[[noreturn]] void endInterrupted(int interrupt) {
+[[noreturn]] void endWith(const char* sentence, int interrupt) {
   progressEnd();
-  // Every part handed over has been written, and the line the last one cut is ended: the file
-  // is exactly the lines counted. Where that end cannot be written the cut line is not counted.
-  if (outputEndCutLine(state.outputFile) != dos::ok && linesInFile > 0) --linesInFile;
-  text = Sentence{};
-  addText(text, "vornel: interrupted: vornel.out holds only the first ");
-  addNumber(text, static_cast<int32_t>(linesInFile));
-  addText(text, " of ");
-  addNumber(text, total);
-  addText(text, " lines\n");
-  platform.writeDiagnostic(text.text, text.length);
+  platform.writeDiagnostic(sentence, static_cast<uint32_t>(std::strlen(sentence)));
   platform.endInterrupted(interrupt);
   std::_Exit(128 + interrupt);  // an end-of-process service that returned
 }
 
+// "vornel: interrupted: vornel.out holds only the first 1234 of 58786 lines"
+[[noreturn]] void endWithLines(uint64_t lines, int interrupt) {
+  text = Sentence{};
+  addText(text, "vornel: interrupted: vornel.out holds only the first ");
+  addNumber(text, static_cast<int32_t>(lines));
+  addText(text, " of ");
+  addNumber(text, total);
+  addText(text, " lines\n");
+  endWith(finished(text), interrupt);
+}
+
+[[noreturn]] void endInterrupted(int interrupt) {
+  // Every part handed over has been written, and the line the last one cut is ended: the file
+  // is exactly the lines counted. Where that end cannot be written the cut line is not counted.
+  if (outputEndCutLine(state.outputFile) != dos::ok && linesInFile > 0) --linesInFile;
+  endWithLines(linesInFile, interrupt);
+}
+
+// A write of the buffer's first `written` bytes to vornel.out, stopped by the interrupt: a
+// hand-over or the last part at the close. Those bytes begin with the rest of the line the
+// last part cut (`cutRest` bytes, counted among linesInFile), so the file holds the lines
+// before it, less that one, and one more for each line end written. The line written into is
+// ended where that goes without waiting, else the file ends inside it.
+// For example: 9 lines in the file, a cut rest of 20 bytes, 700 bytes written with 12 line
+// ends in them and the 700th byte inside a line: 9 - 1 + 12 = 20 lines, 21 once it is ended.
+[[noreturn]] void endInsidePart(uint32_t written, int interrupt) {
+  OutputFile& file = state.outputFile;
+  uint64_t lines = linesInFile - (file.cutRest > 0 ? 1 : 0);
+  for (uint32_t i = 0; i < written; ++i) lines += file.buffer[i] == '\n' ? 1 : 0;
+  if (file.buffer[written - 1] != '\n') {
+    const char* rest = file.buffer + written;
+    const auto* end = static_cast<const char*>(std::memchr(rest, '\n', file.next - rest));
+    const auto size = static_cast<uint32_t>(end + 1 - rest);
+    if (end != nullptr && platform.writeFile(file.handle, rest, size) == dos::ok) ++lines;
+  }
+  endWithLines(lines, interrupt);
+}
+
+// The platform's call where an operation found an interrupt: before vornel.out is written to,
+// it ends with what it is; during the listing as at a look, or inside the part being written.
+void interruptedIn(FileHandle handle, uint32_t written) {
+  const int interrupt = platform.pendingInterrupt();
+  switch (stage) {
+    case Stage::beforeOutput:
+      endWith("vornel: interrupted before vornel.out was opened: it is as it was\n", interrupt);
+    case Stage::beforeCountLine:
+      endWith("vornel: interrupted before the count line: nothing was written to vornel.out\n",
+              interrupt);
+    case Stage::listing:
+      break;
+  }
+  if (handle == state.outputFile.handle && written > 0) endInsidePart(written, interrupt);
+  endInterrupted(interrupt);
+}
+
 }  // namespace
+
+void watchInterrupts() {
+  stage = Stage::beforeOutput;
+  interruptedOperation = interruptedIn;
+}
+
+void noteOutputOpen() {
+  stage = Stage::beforeCountLine;
+}
 
 void startWatchingInterrupts(int32_t totalLines) {
   total = totalLines;
+  stage = Stage::listing;
   lookForInterrupt(0);
 }
 
 void lookForInterrupt(uint64_t linesHandedOver) {
   linesInFile = linesHandedOver;
   const int interrupt = platform.pendingInterrupt();
-  if (interrupt != 0) endInterrupted(interrupt);
+  if (interrupt == 0) return;
+  interruptedOperation = nullptr;  // the last words are written with plain operations
+  endInterrupted(interrupt);
 }
 
 void lookForInterruptAtClose() {

@@ -54,13 +54,17 @@ void runProgram() {
   initStackGuard();
   const uint32_t startTicks = platform.tickCount();
 
+  watchInterrupts();
+
   FileHandle input = -1;
   const DosError opened = platform.openRead("vornel.in", &input);
   if (opened == dos::fileNotFound) explainMissingInput();
   check(opened, locOpenInput);
+  protectedInput = input;
   const DosError created = outputCreate(state.outputFile, "vornel.out");
   if (created == dos::accessDenied) explainRefusedOutput();
   check(created, locCreateOutput);
+  noteOutputOpen();
 
   int32_t value = 0;
   Token token{};

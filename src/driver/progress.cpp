@@ -140,15 +140,17 @@ uint32_t usableColumns(uint32_t width) {
 }  // namespace
 
 uint32_t formatProgress(char* out, uint32_t width, uint64_t written, int32_t total,
-                        uint64_t recentLines, uint32_t recentTicks) {
+                        uint64_t recentLines, uint32_t spanTicks) {
   const uint32_t columns = usableColumns(width);
-  const uint64_t recentMs = static_cast<uint64_t>(recentTicks) * millisecondsPerTick;
+  const uint64_t recentMs = static_cast<uint64_t>(spanTicks) * millisecondsPerTick;
   Sentence line{};
   for (const Form& form : forms) {
     buildLine(line, form, written, total, recentLines, recentMs);
     if (line.length <= columns) break;
   }
-  uint32_t length = line.length < columns ? line.length : columns;
+  // Narrower than the shortest form: nothing, rather than a number without its sign.
+  if (line.length > columns) return 0;
+  uint32_t length = line.length;
   if (length > progressRoom) length = progressRoom;
   std::memcpy(out, line.text, length);
   return length;

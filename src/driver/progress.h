@@ -14,10 +14,10 @@ void progressEnd();
 constexpr uint32_t progressRoom = 128;
 
 // The text of the line with `written` of `total` lines, `recentLines` of them in the last
-// `recentTicks` (55 ms each): the count, the percentage, the recent rate and the time left at
+// `spanTicks` (55 ms each): the count, the percentage, the recent rate and the time left at
 // that rate, in the longest form that keeps to `width` - 1 columns, so that the cursor never
-// wraps; the shortest form cut when none does. Returns its length.
+// wraps; nothing when none does. Returns its length.
 uint32_t formatProgress(char* out, uint32_t width, uint64_t written, int32_t total,
-                        uint64_t recentLines, uint32_t recentTicks);
+                        uint64_t recentLines, uint32_t spanTicks);
 
 }  // namespace vornel

@@ -81,6 +81,14 @@ DosError readVertexCount(FileHandle input, int32_t* value, Token* token) {
     }
     c = nextChar(in, error);
   }
+  if (c == 0) {
+    read.endedByNul = true;
+    c = nextChar(in, error);
+    while (c != endOfInput && c != '\r' && c != '\n' && c != endOfFileMark) {
+      if (read.restLength < tokenLimit) read.rest[read.restLength++] = static_cast<char>(c);
+      c = nextChar(in, error);
+    }
+  }
   if (token != nullptr) *token = read;
   if (error != dos::ok) return error;
   if (!parseWholeNumber(read.text, read.length, value)) {

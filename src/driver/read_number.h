@@ -13,6 +13,11 @@ struct Token {
   char text[tokenLimit];
   uint32_t length;  // 0: the file holds no token
   bool cut;         // the token ran on past tokenLimit characters
+  // A NUL byte ended the token, as one follows each character of a file saved as UTF-16: the
+  // rest of its line (its first tokenLimit bytes) is kept, so a sentence can show what it held.
+  bool endedByNul;
+  char rest[tokenLimit];
+  uint32_t restLength;
 };
 
 enum class NumberForm { whole, notANumber, tooLarge };

@@ -9,6 +9,37 @@ namespace {
 // Static: the failure's sentence is written after this call returns.
 Sentence text;
 
+constexpr const char* waitOrMove = ": wait until it ends, or run vornel in another folder";
+
+// "another run of vornel (process 4321) is writing it: ...", as far as the lock tells.
+void addHolder(Sentence& sentence) {
+  const uint32_t process = createRefusal.holderProcess;
+  if (process == 0) {
+    addText(sentence,
+            "another run of vornel or another program is writing it: wait until it "
+            "ends, or run this one in another folder");
+    return;
+  }
+  switch (createRefusal.holder) {
+    case Holder::vornelRun:
+      addText(sentence, "another run of vornel (process ");
+      addNumber(sentence, static_cast<int32_t>(process));
+      addText(sentence,
+              ") is writing it: wait until that run ends, or run this one in another "
+              "folder");
+      return;
+    case Holder::otherProgram:
+      addText(sentence, "another program (process ");
+      break;
+    case Holder::unknown:
+      addText(sentence, "another run of vornel or another program (process ");
+      break;
+  }
+  addNumber(sentence, static_cast<int32_t>(process));
+  addText(sentence, ") holds a lock on vornel.out");
+  addText(sentence, waitOrMove);
+}
+
 }  // namespace
 
 void explainRefusedOutput() {
@@ -16,20 +47,27 @@ void explainRefusedOutput() {
   switch (createRefusal.why) {
     case Refusal::none:
       return;
-    case Refusal::heldByAnotherRun:
-      if (createRefusal.holder != 0) {
-        addText(text, "another run of vornel (process ");
-        addNumber(text, static_cast<int32_t>(createRefusal.holder));
-        addText(text, ") is writing it: wait until that run ends");
-      } else {
-        addText(text, "another run of vornel or another program is writing it: wait until it ends");
+    case Refusal::held:
+      addHolder(text);
+      // The report goes to standard error then; the next try would be refused for this too.
+      if (createRefusal.standardOutputToo) {
+        addText(text, "; standard output goes into it too: send standard output elsewhere");
       }
-      addText(text, ", or run this one in another folder");
       break;
     case Refusal::isStandardOutput:
       addText(text,
               "standard output goes into it too, where the time line would overwrite the count "
               "line: send standard output elsewhere");
+      break;
+    case Refusal::isStandardOutputStream:
+      addText(text,
+              "standard output goes into it too, where the time line would be spliced into the "
+              "listing: send standard output elsewhere");
+      break;
+    case Refusal::isInput:
+      addText(text,
+              "vornel.out is vornel.in under another name (a link), which the listing would "
+              "overwrite: make vornel.out a file of its own");
       break;
   }
   setFailureDetail({nullptr, finished(text)});

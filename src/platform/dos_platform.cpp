@@ -222,6 +222,11 @@ PlatformOps systemPlatform() {
 
 PlatformOps platform = systemPlatform();
 CreateRefusal createRefusal{};
+// DOS's file systems keep one name per file and no links, so vornel.out in the same folder is
+// never vornel.in under another name: nothing here compares them.
+FileHandle protectedInput = -1;
+// A DOS call never waits on another program, so no operation has to be cut short.
+void (*interruptedOperation)(FileHandle, uint32_t) = nullptr;
 
 // Ctrl-C and Ctrl-Break are noted, not obeyed at once; a failing drive fails the call.
 void preparePlatform() {

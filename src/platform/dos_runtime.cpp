@@ -36,6 +36,14 @@ int memcmp(const void* a, const void* b, size_t size) {
   return 0;
 }
 
+void* memchr(const void* data, int byte, size_t size) {
+  const auto* at = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < size; ++i) {
+    if (at[i] == static_cast<unsigned char>(byte)) return const_cast<unsigned char*>(at + i);
+  }
+  return nullptr;
+}
+
 size_t strlen(const char* text) {
   size_t length = 0;
   while (text[length] != 0) ++length;

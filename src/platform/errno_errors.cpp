@@ -76,6 +76,10 @@ ErrorCause causeFromErrno(int posixError, IoKind kind) {
       return fileSizeLimited() ? ErrorCause::fileSizeLimit : ErrorCause::fileSystemLimit;
     case EOVERFLOW:
       return ErrorCause::beyondFileOffsets;
+    case EROFS:
+      return ErrorCause::readOnlyFilesystem;
+    case ETXTBSY:
+      return ErrorCause::programRunning;
     default:
       return ErrorCause::unknown;
   }

@@ -19,6 +19,10 @@ enum class ErrorCause : uint8_t {
   fileSystemLimit,    // the file has reached the largest file its filesystem holds
   beyondFileOffsets,  // the file is larger than the system's file offsets reach
   fileInUse,          // another program holds the file open without sharing it
+  // Why a file could not be created or opened to write:
+  readOnlyFilesystem,  // its filesystem is mounted read-only
+  programRunning,      // the file is the program of a running process
+  count,               // the number of causes: no cause itself
 };
 
 // Noted by the mappings with each error number they give.

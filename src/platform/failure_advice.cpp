@@ -83,6 +83,11 @@ constexpr AdviceRow commonRows[] = {
      "free space within your disk quota or ask for a larger one"},
     {dos::diskReadError, ErrorCause::beyondFileOffsets, anyTarget, beyondOffsetsAdvice},
     {dos::diskWriteError, ErrorCause::beyondFileOffsets, anyTarget, beyondOffsetsAdvice},
+    {dos::accessDenied, ErrorCause::readOnlyFilesystem, anyTarget,
+     "its filesystem is mounted read-only: run vornel in a folder you may write"},
+    {dos::accessDenied, ErrorCause::programRunning, anyTarget,
+     "vornel.out is the program of a process that is running: end it, or run vornel in another "
+     "folder"},
     {dos::fileNotFound, ErrorCause::unknown, anyTarget, folderMissingAdvice},
     {dos::pathNotFound, ErrorCause::unknown, anyTarget, folderMissingAdvice},
     {dos::accessDenied, ErrorCause::unknown, StepTarget::standardOutput,
@@ -100,6 +105,8 @@ constexpr AdviceRow commonRows[] = {
     {dos::diskReadError, ErrorCause::unknown, anyTarget, "check the file and the disk it is on"},
     {dos::diskWriteError, ErrorCause::unknown, StepTarget::standardOutput,
      "check where standard output goes: a full disk, or a program reading it that ended early"},
+    {dos::diskWriteError, ErrorCause::unknown, StepTarget::input,
+     "check the disk vornel.in is on: it may be failing"},
     {dos::diskWriteError, ErrorCause::unknown, anyTarget,
      "check the disk vornel.out is on: it may be full or failing"},
 };

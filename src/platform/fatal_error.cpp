@@ -186,12 +186,19 @@ uint32_t formatErrorReport(char* out, uint16_t code, uint32_t location) {
 void fatalError(uint16_t code, uint32_t location) {
   // Taken first: the writes below may fail and note causes of their own.
   const ErrorCause cause = errorCause(code);
+  interruptedOperation = nullptr;  // the failure is reported as it is, interrupt or not
   if (beforeFailureReport != nullptr) beforeFailureReport();
   // What is still buffered for the file is not written: the file holds what had reached it.
   char report[48];
   uint32_t length = formatErrorReport(report, code, location);
-  // A failing console is not reported again: the diagnostic and the status still tell.
-  (void)platform.writeConsole(report, length);
+  // A failing console is not reported again: the diagnostic and the status still tell. Where
+  // standard output is vornel.out itself the report would land in that file: it goes to
+  // standard error instead.
+  if (createRefusal.standardOutputToo) {
+    platform.writeDiagnostic(report, length);
+  } else {
+    (void)platform.writeConsole(report, length);
+  }
   platform.writeDiagnostic(sentence, formatSentence(code, location, cause));
   platform.endProcess(code % 256);
   std::_Exit(code % 256);  // an end-of-process service that returned

@@ -33,8 +33,11 @@ struct PlatformOps {
   // Opens an existing file for reading; a folder is refused with access denied.
   DosError (*openRead)(const char* name, FileHandle* handle);
   // Creates a file for writing, emptying it if it exists. A regular file is this run's alone
-  // while it is open: one that another run writes, or that is standard output too, is refused
-  // with access denied, left as it was, and `createRefusal` tells why.
+  // while it is open: one that another run or program has locked is refused with access
+  // denied, left as it was, and `createRefusal` tells why. So is one that is `protectedInput`
+  // or standard output by any name (a link, /dev/stdout, `1<>`): the same regular file, FIFO,
+  // pipe, socket or block device. A character device (/dev/null, a terminal) keeps nothing of
+  // what is written to it, and is written as it is.
   DosError (*createWrite)(const char* name, FileHandle* handle);
   // Reads up to `size` bytes; `*got` is 0 at the end of the file.
   DosError (*readFile)(FileHandle handle, char* buffer, uint32_t size, uint32_t* got);
@@ -66,12 +69,36 @@ struct PlatformOps {
 };
 
 // Why createWrite refused its file, where access denied alone would not tell the user.
-enum class Refusal : uint8_t { none, heldByAnotherRun, isStandardOutput };
+enum class Refusal : uint8_t {
+  none,
+  held,                    // another process locks it
+  isStandardOutput,        // a regular file that standard output writes too
+  isStandardOutputStream,  // the pipe, FIFO, socket or block device standard output writes
+  isInput,                 // vornel.in
+};
+// Who holds the lock of a refused file, where the system tells.
+enum class Holder : uint8_t { unknown, vornelRun, otherProgram };
 struct CreateRefusal {
-  Refusal why;
-  uint32_t holder;  // the other run's process id where its lock tells it; else 0
+  Refusal why = Refusal::none;
+  Holder holder = Holder::unknown;
+  uint32_t holderProcess = 0;  // the holder's process id where its lock tells it; else 0
+  // Standard output is the very file refused (found as for isStandardOutput, whatever the
+  // reason given): the failure report then goes to standard error, never into that file.
+  bool standardOutputToo = false;
 };
 extern CreateRefusal createRefusal;
+
+// The open file that createWrite must never empty or write: vornel.in once the run has it
+// open; -1 while there is none. Files are compared as opened (one device and file number on
+// POSIX, one volume and file number on Windows), so a link or another name is no way round.
+extern FileHandle protectedInput;
+
+// Set by the run where an interrupt ends it: an operation that finds an interrupt has come,
+// before it begins or while the system kept it waiting (a FIFO nobody reads, an open waiting
+// for a reader, an input that never ends), calls it with the handle it was on and the bytes it
+// had written of its data, and never goes on. Null: the operation goes on, but once an
+// interrupt has come a write never waits (POSIX), so the run's last words get out or fail.
+extern void (*interruptedOperation)(FileHandle handle, uint32_t bytesWritten);
 
 // The table in use. Starts as this system's implementation.
 extern PlatformOps platform;

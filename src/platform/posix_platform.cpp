@@ -1,6 +1,7 @@
-// The platform services on POSIX systems. The Linux-only one (the thread's stack attributes) is
-// used where CMake found it; elsewhere the plain POSIX way is taken.
+// The platform services on POSIX systems. The ones beyond POSIX (the thread's stack attributes,
+// flock) are used where CMake found them; elsewhere the plain POSIX way is taken.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -9,10 +10,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/dos_errors.h"
 #include "platform/platform.h"
+
+#if defined(VORNEL_HAVE_FLOCK)
+#include <sys/file.h>
+#include <sys/sysmacros.h>
+#endif
 
 #if defined(VORNEL_HAVE_PTHREAD_GETATTR_NP)
 #include <pthread.h>
@@ -23,11 +30,31 @@ extern char** environ;  // the process's environment, which POSIX leaves to the 
 namespace vornel {
 namespace {
 
-DosError openReadPosix(const char* name, FileHandle* handle) {
+// The signal that came; set by the handler, which does nothing else.
+volatile sig_atomic_t interruptCame = 0;
+
+// An operation about to begin or to be made again: once an interrupt has come it hands the run
+// over to interruptedOperation, which ends it; `written` is what it had stored of its data.
+void lookBeforeCall(int fd, uint32_t written) {
+  if (interruptCame == 0 || interruptedOperation == nullptr) return;
+  void (*const endRun)(FileHandle, uint32_t) = interruptedOperation;
+  interruptedOperation = nullptr;  // the run's last words are written with plain operations
+  endRun(fd, written);
+}
+
+// open, made again when a signal stopped it while no interrupt has come: an open of a FIFO
+// waits for the other end.
+int openWithRetry(const char* name, int flags, mode_t mode) {
   int fd;
   do {
-    fd = open(name, O_RDONLY | O_CLOEXEC);
+    lookBeforeCall(-1, 0);
+    fd = open(name, flags, mode);
   } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+DosError openReadPosix(const char* name, FileHandle* handle) {
+  const int fd = openWithRetry(name, O_RDONLY | O_CLOEXEC, 0);
   if (fd < 0) return dosErrorFromErrno(errno, IoKind::open);
   struct stat info;
   if (fstat(fd, &info) != 0) {
@@ -44,45 +71,167 @@ DosError openReadPosix(const char* name, FileHandle* handle) {
   return dos::ok;
 }
 
-// The same file: one device, one file number.
-bool sameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+// One stored file: the same device and file number, and no character device. What is written
+// to a character device (/dev/null, a terminal) is not kept, so a listing and a time line that
+// both go to one lose nothing; into one regular file, FIFO, pipe, socket or block device they
+// would overwrite or splice each other.
+bool sharesStoredFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && !S_ISCHR(a.st_mode);
 }
 
-// Takes the write lock on the whole file without waiting. Locks are advisory: they keep out
-// another run of vornel, which asks for the same. Where the file system keeps no locks the run
-// goes on without one, as it would have before.
-DosError lockWhole(int fd) {
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  if (fcntl(fd, F_SETLK, &lock) == 0) return dos::ok;
-  const int error = errno;
-  if (error == ENOLCK || error == EINVAL || error == EOPNOTSUPP) return dos::ok;
-  if (error != EACCES && error != EAGAIN) return dosErrorFromErrno(error, IoKind::create);
-  createRefusal.why = Refusal::heldByAnotherRun;
+// The first line of a small text file (at most `size` - 1 bytes, ended by a NUL); empty when it
+// cannot be read.
+void readSmallFile(const char* name, char* out, uint32_t size) {
+  out[0] = 0;
+  const int fd = open(name, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  const ssize_t n = read(fd, out, size - 1);
+  close(fd);
+  uint32_t length = n > 0 ? static_cast<uint32_t>(n) : 0;
+  while (length > 0 && out[length - 1] == '\n') --length;
+  out[length] = 0;
+}
+
+// Whether process `pid` is a run of this program, by the name the system keeps for each
+// process (Linux's /proc/PID/comm, from its program's file name): the same as this process's.
+// Without /proc, or where the holder's is not to be read, it cannot be told.
+Holder holderOf(uint32_t pid) {
+  char own[64];
+  char theirs[64];
+  char name[40];
+  readSmallFile("/proc/self/comm", own, sizeof own);
+  std::snprintf(name, sizeof name, "/proc/%u/comm", static_cast<unsigned>(pid));
+  readSmallFile(name, theirs, sizeof theirs);
+  if (own[0] == 0 || theirs[0] == 0) return Holder::unknown;
+  return std::strcmp(own, theirs) == 0 ? Holder::vornelRun : Holder::otherProgram;
+}
+
+// The process whose fcntl lock keeps this one's from the whole file; 0 when none is told (no
+// such lock, a lock from another namespace, or the look failed).
+uint32_t fcntlHolder(int fd) {
   struct flock holder {};
   holder.l_type = F_WRLCK;
   holder.l_whence = SEEK_SET;
-  if (fcntl(fd, F_GETLK, &holder) == 0 && holder.l_type != F_UNLCK && holder.l_pid > 0) {
-    createRefusal.holder = static_cast<uint32_t>(holder.l_pid);
+  if (fcntl(fd, F_GETLK, &holder) != 0 || holder.l_type == F_UNLCK || holder.l_pid <= 0) return 0;
+  return static_cast<uint32_t>(holder.l_pid);
+}
+
+#if defined(VORNEL_HAVE_FLOCK)
+// The process holding a flock lock on the file of `fd`, from the system's list of locks
+// (Linux's /proc/locks, a line such as "3: FLOCK  ADVISORY  WRITE 4321 08:01:5678 0 EOF":
+// the holder, the device's major and minor numbers in hex, the file number); 0 when not found.
+// Static: the list of a busy system is long.
+char lockList[64 * 1024];
+
+uint32_t flockHolder(int fd) {
+  struct stat info;
+  if (fstat(fd, &info) != 0) return 0;
+  const int list = open("/proc/locks", O_RDONLY | O_CLOEXEC);
+  if (list < 0) return 0;
+  const ssize_t n = read(list, lockList, sizeof lockList - 1);
+  close(list);
+  if (n <= 0) return 0;
+  lockList[n] = 0;
+  for (char* line = lockList; line != nullptr && *line != 0;) {
+    char* end = std::strchr(line, '\n');
+    if (end != nullptr) *end = 0;
+    char kind[16];
+    unsigned pid = 0;
+    unsigned deviceMajor = 0;
+    unsigned deviceMinor = 0;
+    unsigned long long file = 0;
+    if (std::sscanf(line, "%*d: %15s %*s %*s %u %x:%x:%llu", kind, &pid, &deviceMajor, &deviceMinor,
+                    &file) == 5 &&
+        std::strcmp(kind, "FLOCK") == 0 && deviceMajor == major(info.st_dev) &&
+        deviceMinor == minor(info.st_dev) && file == info.st_ino) {
+      return pid;
+    }
+    line = end != nullptr ? end + 1 : nullptr;
   }
+  return 0;
+}
+#endif
+
+// A lock that another process holds: the refusal names it where its lock tells who it is.
+DosError refuseHeld(uint32_t pid) {
+  createRefusal.why = Refusal::held;
+  createRefusal.holderProcess = pid;
+  createRefusal.holder = pid != 0 ? holderOf(pid) : Holder::unknown;
   return dos::accessDenied;
 }
 
-// A regular file is checked before it is emptied: not standard output too, not locked by
-// another run; then it is locked and cut to nothing. A FIFO or a device is written as it is.
+// A lock call's error: held, no locks on this file system (the run goes on without one, as it
+// would have before), or a failure.
+enum class LockResult { taken, held, none, failed };
+LockResult lockResult(int result, int error) {
+  if (result == 0) return LockResult::taken;
+  if (error == ENOLCK || error == EINVAL || error == EOPNOTSUPP) return LockResult::none;
+  return error == EACCES || error == EAGAIN || error == EWOULDBLOCK ? LockResult::held
+                                                                    : LockResult::failed;
+}
+
+// Takes the whole file's write locks without waiting: a flock lock where the system has one,
+// then an fcntl one, so that a program that locks either way (the flock tool, a script's
+// lockf) keeps this run out, and this run keeps out both kinds. Locks are advisory: they keep
+// out only those that ask for them. Another run of vornel holds both.
+DosError lockWhole(int fd) {
+#if defined(VORNEL_HAVE_FLOCK)
+  const int flocked = flock(fd, LOCK_EX | LOCK_NB);
+  const LockResult whole = lockResult(flocked, errno);
+  if (whole == LockResult::failed) return dosErrorFromErrno(errno, IoKind::create);
+  if (whole == LockResult::held) {
+    // flock tells no holder: another run's fcntl lock may, else the system's list of locks.
+    const uint32_t holder = fcntlHolder(fd);
+    return refuseHeld(holder != 0 ? holder : flockHolder(fd));
+  }
+#endif
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  const int locked = fcntl(fd, F_SETLK, &lock);
+  const int error = errno;
+  switch (lockResult(locked, error)) {
+    case LockResult::taken:
+    case LockResult::none:
+      return dos::ok;
+    case LockResult::failed:
+      return dosErrorFromErrno(error, IoKind::create);
+    case LockResult::held:
+      break;
+  }
+  const uint32_t holder = fcntlHolder(fd);
+  // Where flock is made of fcntl locks (NFS) this process's own flock lock is the one found.
+  if (holder == static_cast<uint32_t>(getpid())) return dos::ok;
+  return refuseHeld(holder);
+}
+
+// vornel.out is checked before it is emptied: not vornel.in, not standard output (as stored
+// files), not locked by another process; then it is locked and cut to nothing. A FIFO or a
+// device is written as it is.
 DosError claimFile(int fd) {
   struct stat info;
   if (fstat(fd, &info) != 0) return dosErrorFromErrno(errno, IoKind::create);
-  if (!S_ISREG(info.st_mode)) return dos::ok;
-  struct stat console;
-  if (fstat(1, &console) == 0 && sameFile(info, console)) {
-    createRefusal.why = Refusal::isStandardOutput;
+  struct stat other;
+  // Standard output that cannot be looked at is taken as another file, as it was before.
+  createRefusal.standardOutputToo = fstat(1, &other) == 0 && sharesStoredFile(info, other);
+  if (protectedInput >= 0) {
+    // vornel.in that cannot be looked at now is not emptied on a guess.
+    if (fstat(protectedInput, &other) != 0) return dosErrorFromErrno(errno, IoKind::create);
+    if (sharesStoredFile(info, other)) {
+      createRefusal.why = Refusal::isInput;
+      return dos::accessDenied;
+    }
+  }
+  if (S_ISREG(info.st_mode)) {
+    const DosError locked = lockWhole(fd);
+    if (locked != dos::ok) return locked;
+  }
+  if (createRefusal.standardOutputToo) {
+    createRefusal.why =
+        S_ISREG(info.st_mode) ? Refusal::isStandardOutput : Refusal::isStandardOutputStream;
     return dos::accessDenied;
   }
-  const DosError locked = lockWhole(fd);
-  if (locked != dos::ok) return locked;
+  if (!S_ISREG(info.st_mode)) return dos::ok;
   // Only a file with bytes in it is cut: ext4 takes a cut to nothing, even of an empty file,
   // for a file about to be replaced, and allocates all its blocks at its close (about a quarter
   // more system time at N = 16). The size is looked at under the lock: another run may have
@@ -98,14 +247,11 @@ DosError claimFile(int fd) {
 
 DosError createWritePosix(const char* name, FileHandle* handle) {
   createRefusal = CreateRefusal{};
-  int fd;
-  do {
-    fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = openWithRetry(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return dosErrorFromErrno(errno, IoKind::create);
   const DosError claimed = claimFile(fd);
   if (claimed != dos::ok) {
-    close(fd);  // an unlocked descriptor: its close releases no lock of this process
+    close(fd);  // with it go the locks this run may have taken
     return claimed;
   }
   *handle = fd;
@@ -115,6 +261,7 @@ DosError createWritePosix(const char* name, FileHandle* handle) {
 DosError readFilePosix(FileHandle handle, char* buffer, uint32_t size, uint32_t* got) {
   ssize_t n;
   do {
+    lookBeforeCall(handle, 0);  // an input that never ends is read in many calls
     n = read(handle, buffer, size);
   } while (n < 0 && errno == EINTR);
   if (n < 0) return dosErrorFromErrno(errno, IoKind::read);
@@ -122,17 +269,29 @@ DosError readFilePosix(FileHandle handle, char* buffer, uint32_t size, uint32_t*
   return dos::ok;
 }
 
-// Writes everything or fails; a write that stores nothing is a full disk.
+// Whether a write to `fd` of a short text (at most PIPE_BUF bytes) goes through without
+// waiting: always for a file, for a pipe while it has room. A look that fails is no answer:
+// the write is made, so that the last words are not lost to it.
+bool writableAtOnce(int fd) {
+  pollfd look{fd, POLLOUT, 0};
+  const int ready = poll(&look, 1, 0);
+  return ready < 0 || (ready == 1 && (look.revents & POLLOUT) != 0);
+}
+
+// Writes everything or fails; a write that stores nothing is a full disk. Once an interrupt
+// has come, a write that would wait is a failure: no second signal will come to end it.
 DosError writeAll(int fd, const char* data, uint32_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
+  uint32_t written = 0;
+  while (written < size) {
+    lookBeforeCall(fd, written);
+    if (interruptCame != 0 && !writableAtOnce(fd)) return dos::diskWriteError;
+    const ssize_t n = write(fd, data + written, size - written);
     if (n < 0) {
       if (errno == EINTR) continue;
       return dosErrorFromErrno(errno, IoKind::write);
     }
     if (n == 0) return dos::diskWriteError;
-    data += n;
-    size -= static_cast<uint32_t>(n);
+    written += static_cast<uint32_t>(n);
   }
   return dos::ok;
 }
@@ -235,9 +394,6 @@ uint32_t currentFolderPosix(char* out, uint32_t size) {
   _exit(status);
 }
 
-// The signal that came; set by the handler, which does nothing else.
-volatile sig_atomic_t interruptCame = 0;
-
 void noteInterrupt(int signal) {
   interruptCame = signal;
 }
@@ -281,6 +437,8 @@ PlatformOps systemPlatform() {
 
 PlatformOps platform = systemPlatform();
 CreateRefusal createRefusal{};
+FileHandle protectedInput = -1;
+void (*interruptedOperation)(FileHandle, uint32_t) = nullptr;
 
 namespace {
 
@@ -316,8 +474,10 @@ void preparePlatform() {
   if (filler > 2) close(filler);
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);  // a file-size limit is a write error, not the end of the process
-  // Each interrupt is noted once; a second of the same kind ends the process at once, should
-  // the run be stuck. One the process was started ignoring (nohup, a background job) stays so.
+  // Each interrupt is noted once; a second of the same kind ends the process at once. A call
+  // the system keeps waiting is not made again after the handler (no SA_RESTART): it returns
+  // EINTR, and the run sees the interrupt. One the process was started ignoring (nohup, a
+  // background job) stays so.
   const int interrupts[] = {SIGINT, SIGTERM, SIGHUP};
   for (int interrupt : interrupts) {
     struct sigaction now {};
@@ -325,7 +485,7 @@ void preparePlatform() {
     struct sigaction noted {};
     noted.sa_handler = noteInterrupt;
     sigemptyset(&noted.sa_mask);
-    noted.sa_flags = SA_RESTART | SA_RESETHAND;
+    noted.sa_flags = SA_RESETHAND;
     sigaction(interrupt, &noted, nullptr);
   }
 }

@@ -66,41 +66,67 @@ bool sameFile(HANDLE a, HANDLE b) {
          one.nFileIndexHigh == other.nFileIndexHigh && one.nFileIndexLow == other.nFileIndexLow;
 }
 
-// True when the file `name` exists and is the one standard output writes.
-bool isStandardOutput(const char* name) {
-  const HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (console == nullptr || console == INVALID_HANDLE_VALUE ||
-      GetFileType(console) != FILE_TYPE_DISK) {
+// True when the file `name` exists and is the disk file `other` has open (a pipe or the console
+// is no file a name in the folder can be). Looked at before the file is created, which would
+// empty it.
+bool namesFileOf(const char* name, HANDLE other) {
+  if (other == nullptr || other == INVALID_HANDLE_VALUE || GetFileType(other) != FILE_TYPE_DISK) {
     return false;
   }
   const HANDLE file = CreateFileA(name, FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
-  const bool same = sameFile(file, console);
+  const bool same = sameFile(file, other);
   CloseHandle(file);
   return same;
 }
 
+// The run's thread, for the interrupt's handler to stop a call the system keeps waiting.
+HANDLE runThread = nullptr;
+
+// The console event that came, plus one; the handler runs on a thread of its own and only
+// notes it. Lock-free, so the note is seen by the run's thread at its next look.
+std::atomic<int> interruptCame{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// As on POSIX: an operation about to begin or to be made again hands the run over to
+// interruptedOperation once an interrupt has come.
+void lookBeforeCall(HANDLE handle, uint32_t written) {
+  if (interruptCame.load() == 0 || interruptedOperation == nullptr) return;
+  void (*const endRun)(FileHandle, uint32_t) = interruptedOperation;
+  interruptedOperation = nullptr;
+  endRun(HandleToLong(handle), written);
+}
+
 // Shared for reading only: while this run writes the file, no other may open it to write, and
-// a run that finds it held is refused before anything is emptied.
+// a run that finds it held is refused before anything is emptied. So is a name for vornel.in
+// or for the file standard output writes.
 DosError createWriteWin32(const char* name, FileHandle* handle) {
   createRefusal = CreateRefusal{};
-  if (isStandardOutput(name)) {
+  lookBeforeCall(INVALID_HANDLE_VALUE, 0);
+  createRefusal.standardOutputToo = namesFileOf(name, GetStdHandle(STD_OUTPUT_HANDLE));
+  if (protectedInput != -1 && namesFileOf(name, toHandle(protectedInput))) {
+    createRefusal.why = Refusal::isInput;
+    return dos::accessDenied;
+  }
+  if (createRefusal.standardOutputToo) {
     createRefusal.why = Refusal::isStandardOutput;
     return dos::accessDenied;
   }
   const DosError created =
       openFile(name, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, IoKind::create, handle);
   if (created == dos::accessDenied && GetLastError() == ERROR_SHARING_VIOLATION) {
-    createRefusal.why = Refusal::heldByAnotherRun;
+    createRefusal.why = Refusal::held;
   }
   return created;
 }
 
 DosError readFileWin32(FileHandle handle, char* buffer, uint32_t size, uint32_t* got) {
   DWORD n = 0;
+  lookBeforeCall(toHandle(handle), 0);
   if (!ReadFile(toHandle(handle), buffer, size, &n, nullptr)) {
+    lookBeforeCall(toHandle(handle), 0);  // stopped by the interrupt's handler
     // A pipe whose writer has gone is at its end, as on POSIX.
     if (GetLastError() != ERROR_BROKEN_PIPE) return lastError(IoKind::read);
     n = 0;
@@ -111,12 +137,16 @@ DosError readFileWin32(FileHandle handle, char* buffer, uint32_t size, uint32_t*
 
 // Writes everything or fails; a write that stores nothing is a full disk.
 DosError writeAllWin32(HANDLE handle, const char* data, uint32_t size) {
-  while (size > 0) {
+  uint32_t written = 0;
+  while (written < size) {
+    lookBeforeCall(handle, written);
     DWORD n = 0;
-    if (!WriteFile(handle, data, size, &n, nullptr)) return lastError(IoKind::write);
+    if (!WriteFile(handle, data + written, size - written, &n, nullptr)) {
+      lookBeforeCall(handle, written + n);  // stopped by the interrupt's handler
+      return lastError(IoKind::write);
+    }
     if (n == 0) return dos::diskWriteError;
-    data += n;
-    size -= n;
+    written += n;
   }
   return dos::ok;
 }
@@ -182,11 +212,6 @@ uintptr_t stackLowLimitWin32() {
   ExitProcess(static_cast<UINT>(status));
 }
 
-// The console event that came, plus one; the handler runs on a thread of its own and only
-// notes it. Lock-free, so the note is seen by the run's thread at its next look.
-std::atomic<int> interruptCame{0};
-static_assert(std::atomic<int>::is_always_lock_free);
-
 BOOL WINAPI noteInterrupt(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
     return FALSE;
@@ -195,6 +220,8 @@ BOOL WINAPI noteInterrupt(DWORD event) {
   // process at once, should the run be stuck.
   int none = 0;
   if (!interruptCame.compare_exchange_strong(none, static_cast<int>(event) + 1)) return FALSE;
+  // A read, write or open the system keeps waiting (a pipe nobody reads) fails at once.
+  if (runThread != nullptr) CancelSynchronousIo(runThread);
   // The system ends the process once this returns from a console's close: wait here until the
   // run has ended it (the system's grace is some seconds).
   if (event == CTRL_CLOSE_EVENT) Sleep(INFINITE);
@@ -250,10 +277,13 @@ PlatformOps systemPlatform() {
 
 PlatformOps platform = systemPlatform();
 CreateRefusal createRefusal{};
+FileHandle protectedInput = -1;
+void (*interruptedOperation)(FileHandle, uint32_t) = nullptr;
 
 void preparePlatform() {
   // A drive that fails is an error number for the operation, not a dialog waiting for a user.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  runThread = OpenThread(THREAD_TERMINATE, FALSE, GetCurrentThreadId());
   SetConsoleCtrlHandler(noteInterrupt, TRUE);
 }
 

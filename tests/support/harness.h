@@ -74,6 +74,17 @@ RunResult runUnderStrace(const ScratchFolder& folder, const std::string& options
 // POSIX only. Starts the built binary in `folder`, its standard output and error going nowhere,
 // and returns its process id without waiting for it.
 int startQuietBinary(const ScratchFolder& folder);
+
+// POSIX only. Starts the built binary in `folder` as runBinary does, with the interrupts at
+// their default whatever this process does with them, and returns its process id; awaitBinary
+// waits for it (ending it after a minute) and gathers what it left.
+int startBinary(const ScratchFolder& folder);
+RunResult awaitBinary(const ScratchFolder& folder, int process);
+
+// POSIX only. Runs the built binary in `folder` with standard output one end of a pipe or of a
+// socket pair, whose other end this process reads into `console` to its end.
+enum class Stream { pipe, socket };
+RunResult runBinaryIntoStream(const ScratchFolder& folder, Stream stream);
 #endif
 
 // vornel.out's first line without its line end; empty until the line end is there.

@@ -1,6 +1,7 @@
 // Running the program on a POSIX system: in a forked child, or as the built binary.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -116,6 +117,64 @@ int startQuietBinary(const ScratchFolder& folder) {
     _exit(127);
   }
   return child;
+}
+
+RunResult runBinaryIntoStream(const ScratchFolder& folder, Stream stream) {
+  const std::string errorPath = folder.path() + ".errors";
+  int ends[2];
+  const int made = stream == Stream::pipe ? pipe(ends) : socketpair(AF_UNIX, SOCK_STREAM, 0, ends);
+  if (made != 0) return RunResult{};
+  pid_t child = fork();
+  if (child == 0) {
+    const int errors = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(ends[1], 1);
+    dup2(errors, 2);
+    for (int fd = 3; fd < 1024; ++fd) close(fd);
+    if (chdir(folder.path().c_str()) != 0) _exit(127);
+    alarm(60);
+    execl(VORNEL_BINARY, VORNEL_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(ends[1]);
+  std::string console;
+  char block[4096];
+  ssize_t n;
+  while ((n = read(ends[0], block, sizeof block)) > 0) console.append(block, n);
+  close(ends[0]);
+  int waitStatus = 0;
+  waitpid(child, &waitStatus, 0);
+  const std::string consolePath = folder.path() + ".console";
+  std::FILE* file = std::fopen(consolePath.c_str(), "wb");
+  if (file != nullptr) {
+    std::fwrite(console.data(), 1, console.size(), file);
+    std::fclose(file);
+  }
+  return collect(folder, waitStatus, consolePath, errorPath);
+}
+
+int startBinary(const ScratchFolder& folder) {
+  const std::string consolePath = folder.path() + ".console";
+  const std::string errorPath = folder.path() + ".errors";
+  pid_t child = fork();
+  if (child == 0) {
+    const int console = open(consolePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int errors = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(console, 1);
+    dup2(errors, 2);
+    for (int fd = 3; fd < 1024; ++fd) close(fd);
+    for (int interrupt : {SIGINT, SIGTERM, SIGHUP}) signal(interrupt, SIG_DFL);
+    if (chdir(folder.path().c_str()) != 0) _exit(127);
+    alarm(60);
+    execl(VORNEL_BINARY, VORNEL_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return child;
+}
+
+RunResult awaitBinary(const ScratchFolder& folder, int process) {
+  int waitStatus = 0;
+  waitpid(process, &waitStatus, 0);
+  return collect(folder, waitStatus, folder.path() + ".console", folder.path() + ".errors");
 }
 
 std::string runUntilCountLine(const ScratchFolder& folder) {
