@@ -23,7 +23,7 @@ check_n7() {
   mkdir "$folder" "$folder.linux"
   echo 7 > "$folder/vornel.in"
   echo 7 > "$folder.linux/vornel.in"
-  (cd "$folder" && "$@" > time.txt) || fail "$* on N = 7 exited with $?"
+  (cd "$folder" && "$@" < /dev/null > time.txt) || fail "$* on N = 7 exited with $?"
   (cd "$folder.linux" && "$linux" > /dev/null)
   cmp "$folder/vornel.out" "$folder.linux/vornel.out" || fail "$* on N = 7: not the Linux program's bytes"
   [ "$(sha256sum < "$folder/vornel.out" | cut -d' ' -f1)" = "$(readme_sum 7)" ] ||
