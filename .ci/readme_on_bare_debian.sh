@@ -5,8 +5,11 @@
 # this machine's apt sources), as a normal user with sudo and no locale set. After the install,
 # the build folder must hold nothing of root's and `rm -rf build` must work as the user. Skipped,
 # with the reason, where this machine cannot make such a root: not root, no mmdebstrap, no apt
-# sources, no way to the archive.
+# sources, no way to the archive. With --developers, the developers' tools and their command that
+# builds and runs every test follow, in the same root and as the same user (by hand: it takes
+# longer than CI's check should); apt-get's question there is answered yes.
 set -euo pipefail
+developers=${1:-}
 cd "$(dirname "$0")/.."
 top=$PWD
 say() { printf '== %s\n' "$*"; }
@@ -39,6 +42,8 @@ commands_of() {
 package_route=$(commands_of '### From the Debian package (Debian 12 or later)')
 source_route=$(commands_of '### From source')
 uninstall=$(commands_of '## Uninstall' | grep '/usr/local')
+developer_commands=""
+[ "$developers" = --developers ] && developer_commands=$(commands_of '## For developers')
 [ -n "$package_route" ] && [ -n "$source_route" ] && [ -n "$uninstall" ] ||
   fail "the README's routes or the uninstall of /usr/local not found"
 
@@ -53,7 +58,8 @@ git -C "$top" ls-files -z | (cd "$top" && tar --null -T - -cf -) | tar -xf - -C 
   echo 'set -euo pipefail'
   echo 'cd ~/vornel'
   # Each command's last lines are shown, all of them when it failed.
-  echo 'step() { local start=$SECONDS; printf "\n$ %s\n" "$1"; if bash -euo pipefail -c "$1" > ~/out.txt 2>&1; then tail -n 8 ~/out.txt; printf "(%s s)\n" $((SECONDS - start)); else cat ~/out.txt; echo "FAILED: $1"; exit 1; fi; }'
+  # (all of them with a second argument, as for the developers' long runs).
+  echo 'step() { local start=$SECONDS; printf "\n$ %s\n" "$1"; if bash -euo pipefail -c "$1" > ~/out.txt 2>&1; then if [ -n "${2:-}" ]; then cat ~/out.txt; else tail -n 8 ~/out.txt; fi; printf "(%s s)\n" $((SECONDS - start)); else cat ~/out.txt; echo "FAILED: $1"; exit 1; fi; }'
   echo 'printf "as %s, LANG=%s LC_ALL=%s\n" "$(id -un)" "${LANG-unset}" "${LC_ALL-unset}"'
   while IFS= read -r line; do printf 'step %q\n' "$line"; done <<< "$package_route"
   echo 'dpkg -s vornel | grep -q "^Status: install ok installed" || { echo "FAILED: no vornel package installed"; exit 1; }'
@@ -64,6 +70,12 @@ git -C "$top" ls-files -z | (cd "$top" && tar --null -T - -cf -) | tar -xf - -C 
   echo 'step "rm -rf build"'
   while IFS= read -r line; do printf 'step %q\n' "$line"; done <<< "$uninstall"
   echo 'left=$(find /usr/local -name "*vornel*"); [ -z "$left" ] || { echo "FAILED: left after the uninstall: $left"; exit 1; }'
+  while IFS= read -r line; do
+    case "$line" in
+      "sudo apt-get install "*) printf 'step %q all\n' "echo y | $line" ;;
+      ?*) printf 'step %q all\n' "$line" ;;
+    esac
+  done <<< "$developer_commands"
   echo 'echo; echo "the README on a bare Debian: every command passed"'
 } > "$work/steps.sh"
 
@@ -72,6 +84,7 @@ start=$SECONDS
 mmdebstrap --variant=minbase --mode=root --include=sudo --quiet \
   --customize-hook='chroot "$1" useradd --create-home --shell /bin/bash --groups sudo ann' \
   --customize-hook='echo "ann ALL=(ALL) NOPASSWD: ALL" > "$1/etc/sudoers.d/ann"' \
+  --customize-hook='echo "127.0.1.1 $(hostname)" >> "$1/etc/hosts"' \
   --customize-hook='mkdir "$1/home/ann/vornel"' \
   --customize-hook="sync-in $work/tree /home/ann/vornel" \
   --customize-hook="copy-in $work/steps.sh /home/ann" \
