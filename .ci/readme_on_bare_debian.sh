@@ -19,7 +19,7 @@ fail() { printf 'the README on a bare Debian: failed: %s\n' "$*" >&2; exit 1; }
 [ "$(id -u)" = 0 ] || skip "not root: mmdebstrap's root mode and chroot need root"
 command -v mmdebstrap >/dev/null || skip "no mmdebstrap (apt-get install mmdebstrap)"
 command -v git >/dev/null && git -C "$top" rev-parse --git-dir >/dev/null 2>&1 ||
-  skip "no git checkout to copy the tracked files from"
+  skip "no git checkout to clone"
 sources=()
 for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
   [ -f "$f" ] && grep -qE '^(deb |URIs:)' "$f" && sources+=("$f")
@@ -49,8 +49,8 @@ developer_commands=""
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/tree"
-git -C "$top" ls-files -z | (cd "$top" && tar --null -T - -cf -) | tar -xf - -C "$work/tree"
+# The user's checkout: a clone of this one's commit.
+git clone -q "$top" "$work/tree"
 
 # The user's steps: each command as the README writes it, with its time; between them what the
 # README promises of the build folder and the uninstall.
