@@ -39,7 +39,7 @@ if(NOT EXISTS ${PREFIX}/${DOCDIR}/README.md)
 endif()
 if(GROFF)
   execute_process(COMMAND ${GZIP} -dc ${PREFIX}/${PAGE}
-                  COMMAND ${GROFF} -t -man -ww -Tutf8 -P-cbu
+                  COMMAND ${GROFF} -Kutf-8 -t -man -ww -Tutf8 -P-cbu
                   OUTPUT_VARIABLE page ERROR_VARIABLE warnings RESULT_VARIABLE status)
   if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
     message(FATAL_ERROR "groff on the installed page: ${status}\n${warnings}")
