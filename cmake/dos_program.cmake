@@ -29,6 +29,14 @@ add_test(NAME dosbox_table
                  ${VORNEL_SCREEN_DUMP} ${PROJECT_SOURCE_DIR}/README.md
                  ${CMAKE_BINARY_DIR}/dosbox-table)
 set_tests_properties(dosbox_table PROPERTIES TIMEOUT 240)
+# ctest shows what passed, not what the table left out: that is said on screen as ctest starts.
+file(WRITE ${CMAKE_BINARY_DIR}/dosbox_left_out.cmake [[
+execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT uid STREQUAL "0")
+  message("the DOSBox table's full disk will be left out: not root: its image is loop-mounted")
+endif()
+]])
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_BINARY_DIR}/dosbox_left_out.cmake)
 
 # The zip for DOS users (`cmake --build --preset dos --target dos_zip`): VORNEL.EXE, README.TXT
 # and LICENSE.TXT, 8.3 names, the texts in ASCII with CR LF line ends.
