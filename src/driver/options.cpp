@@ -14,7 +14,8 @@ namespace vornel {
 namespace {
 
 [[noreturn]] void answer(const char* text) {
-  const DosError error = platform.writeConsole(text, static_cast<uint32_t>(std::strlen(text)));
+  const DosError error =
+      platform.writeStandardOutput(text, static_cast<uint32_t>(std::strlen(text)));
   if (error != dos::ok) fatalError(error, locOptionText);
   platform.endProcess(0);
   std::_Exit(0);  // an end-of-process service that returned

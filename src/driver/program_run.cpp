@@ -99,7 +99,7 @@ void runProgram() {
 
   const auto elapsed = static_cast<int32_t>(platform.tickCount() - startTicks);
   char timeLine[32];
-  check(platform.writeConsole(timeLine, formatElapsed(timeLine, elapsed)), locTimeLine);
+  check(platform.writeStandardOutput(timeLine, formatElapsed(timeLine, elapsed)), locTimeLine);
 
   check(platform.closeFile(input), locCloseInput);
   check(outputClose(state.outputFile), locCloseOutput);

@@ -101,7 +101,7 @@ DosError closeFileDos(FileHandle handle) {
 constexpr uint16_t standardOutput = 1;
 constexpr uint16_t standardError = 2;
 
-DosError writeConsoleDos(const char* data, uint32_t size) {
+DosError writeStandardOutputDos(const char* data, uint32_t size) {
   return writeAllDos(standardOutput, data, size);
 }
 
@@ -207,7 +207,7 @@ PlatformOps systemPlatform() {
       .readFile = readFileDos,
       .writeFile = writeFileDos,
       .closeFile = closeFileDos,
-      .writeConsole = writeConsoleDos,
+      .writeStandardOutput = writeStandardOutputDos,
       .writeDiagnostic = writeDiagnosticDos,
       .diagnosticIsTerminal = diagnosticIsTerminalDos,
       .tickCount = tickCountDos,

@@ -191,13 +191,13 @@ void fatalError(uint16_t code, uint32_t location) {
   // What is still buffered for the file is not written: the file holds what had reached it.
   char report[48];
   uint32_t length = formatErrorReport(report, code, location);
-  // A failing console is not reported again: the diagnostic and the status still tell. Where
-  // standard output is vornel.out itself the report would land in that file: it goes to
+  // A failing standard output is not reported again: the diagnostic and the status still tell.
+  // Where standard output is vornel.out itself the report would land in that file: it goes to
   // standard error instead.
   if (createRefusal.standardOutputToo) {
     platform.writeDiagnostic(report, length);
   } else {
-    (void)platform.writeConsole(report, length);
+    (void)platform.writeStandardOutput(report, length);
   }
   platform.writeDiagnostic(sentence, formatSentence(code, location, cause));
   platform.endProcess(code % 256);

@@ -1,6 +1,6 @@
-// The platform seam: DOS-style file, console and tick services. The rest of the program reaches
-// the machine only through the `platform` table, so a test can put a failing implementation of
-// any single operation in its place.
+// The platform seam: DOS-style file, standard stream and tick services. The rest of the program
+// reaches the machine only through the `platform` table, so a test can put a failing implementation
+// of any single operation in its place.
 #pragma once
 #include <cstdint>
 
@@ -46,7 +46,7 @@ struct PlatformOps {
   DosError (*writeFile)(FileHandle handle, const char* data, uint32_t size);
   DosError (*closeFile)(FileHandle handle);
   // Standard output.
-  DosError (*writeConsole)(const char* data, uint32_t size);
+  DosError (*writeStandardOutput)(const char* data, uint32_t size);
   // Standard error: plain-language diagnostics and the progress line; never checked.
   void (*writeDiagnostic)(const char* data, uint32_t size);
   bool (*diagnosticIsTerminal)();

@@ -302,7 +302,7 @@ DosError closeFilePosix(FileHandle handle) {
   return dos::ok;
 }
 
-DosError writeConsolePosix(const char* data, uint32_t size) {
+DosError writeStandardOutputPosix(const char* data, uint32_t size) {
   return writeAll(1, data, size);
 }
 
@@ -422,7 +422,7 @@ PlatformOps systemPlatform() {
       .readFile = readFilePosix,
       .writeFile = writeAll,
       .closeFile = closeFilePosix,
-      .writeConsole = writeConsolePosix,
+      .writeStandardOutput = writeStandardOutputPosix,
       .writeDiagnostic = writeDiagnosticPosix,
       .diagnosticIsTerminal = diagnosticIsTerminalPosix,
       .tickCount = tickCountPosix,

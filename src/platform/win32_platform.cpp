@@ -160,7 +160,7 @@ DosError closeFileWin32(FileHandle handle) {
 }
 
 // A standard handle that is missing is null: WriteFile fails with invalid handle, as on POSIX.
-DosError writeConsoleWin32(const char* data, uint32_t size) {
+DosError writeStandardOutputWin32(const char* data, uint32_t size) {
   return writeAllWin32(GetStdHandle(STD_OUTPUT_HANDLE), data, size);
 }
 
@@ -262,7 +262,7 @@ PlatformOps systemPlatform() {
       .readFile = readFileWin32,
       .writeFile = writeFileWin32,
       .closeFile = closeFileWin32,
-      .writeConsole = writeConsoleWin32,
+      .writeStandardOutput = writeStandardOutputWin32,
       .writeDiagnostic = writeDiagnosticWin32,
       .diagnosticIsTerminal = diagnosticIsTerminalWin32,
       .tickCount = tickCountWin32,

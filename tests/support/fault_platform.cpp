@@ -48,8 +48,8 @@ vornel::DosError closeFile(vornel::FileHandle h) {
   }
   return real.closeFile(h);
 }
-vornel::DosError writeConsole(const char* data, uint32_t size) {
-  return failsNow(Op::writeConsole) ? failing->error : real.writeConsole(data, size);
+vornel::DosError writeStandardOutput(const char* data, uint32_t size) {
+  return failsNow(Op::writeStandardOutput) ? failing->error : real.writeStandardOutput(data, size);
 }
 
 int pendingInterrupt() {
@@ -82,7 +82,7 @@ void installFaults(Fault fault, Fault also) {
   vornel::platform.readFile = readFile;
   vornel::platform.writeFile = writeFile;
   vornel::platform.closeFile = closeFile;
-  vornel::platform.writeConsole = writeConsole;
+  vornel::platform.writeStandardOutput = writeStandardOutput;
   vornel::platform.endProcess = endProcess;
   vornel::platform.pendingInterrupt = pendingInterrupt;
 }

@@ -1,4 +1,4 @@
-// A platform wrapper, in the manner of a fault-injecting environment: the file, console and
+// A platform wrapper, in the manner of a fault-injecting environment: the file, standard output and
 // interrupt operations are passed to the real ones and counted, and the chosen call of one of
 // them fails with a chosen DOS error instead. What was counted is left in "calls.txt" when the
 // process ends through endProcess.
@@ -17,7 +17,7 @@ enum class Op {
   readFile,
   writeFile,
   closeFile,
-  writeConsole,
+  writeStandardOutput,
   pendingInterrupt,
   count
 };
