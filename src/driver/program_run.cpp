@@ -1,6 +1,7 @@
 #include "driver/program_run.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "counting/count.h"
 #include "driver/apex_passes.h"
@@ -15,6 +16,11 @@
 #include "platform/stack_guard.h"
 
 namespace vornel {
+
+// The largest N read is the largest the count computes exactly: one limit, which the help text
+// and the range's sentence name.
+static_assert(maxVertexCount == maxCountedVertexCount);
+
 namespace {
 
 void check(DosError error, uint32_t location) {
@@ -80,9 +86,10 @@ void runProgram() {
 
   const int32_t count = countTriangulations(state.vertexCount);
   char line[16];
+  static_assert(10 + lineEndLength <= sizeof line, "a 32-bit count's digits and the line end");
   uint32_t length = formatNumber(line, count, 0);
-  line[length++] = '\r';
-  line[length++] = '\n';
+  std::memcpy(line + length, lineEnd, lineEndLength);
+  length += lineEndLength;
   check(outputWrite(state.outputFile, line, length), locCountLine);
   check(outputFlush(state.outputFile), locCountLine);
   // Each line: N-3 chords of at most 8 characters and its line end; the estimate allows one
