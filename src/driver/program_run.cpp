@@ -10,6 +10,7 @@
 #include "driver/progress.h"
 #include "driver/read_number.h"
 #include "driver/refused_output.h"
+#include "driver/sentence.h"
 #include "enumeration/enum_state.h"
 #include "enumeration/text.h"
 #include "platform/fatal_error.h"
@@ -23,8 +24,29 @@ static_assert(maxVertexCount == maxCountedVertexCount);
 
 namespace {
 
-void check(DosError error, uint32_t location) {
-  if (error != dos::ok) fatalError(error, location);
+void check(Status status, uint32_t location) {
+  if (status.error != dos::ok) fatalError(status, location);
+}
+
+// The failures whose sentence says more than the step and the status. The sentence is built
+// in the failing procedure's frame, which the run never returns to; out of line, so that the
+// run's own frame keeps no room for it.
+[[noreturn, gnu::noinline]] void failOpeningInput(Status opened) {
+  Sentence text;
+  fatalError(opened, locOpenInput,
+             opened.error == dos::fileNotFound ? explainMissingInput(text) : FailureDetail{});
+}
+
+[[noreturn, gnu::noinline]] void failCreatingOutput(Status created) {
+  Sentence text;
+  fatalError(created, locCreateOutput,
+             created.error == dos::accessDenied ? explainRefusedOutput(created.refusal, text)
+                                                : FailureDetail{});
+}
+
+[[noreturn, gnu::noinline]] void failVertexCount(Status read, const Token& token) {
+  Sentence text;
+  fatalError(read, locReadInput, explainVertexCount(token, text));
 }
 
 // After each buffer of the listing handed over: an interrupt ends the run there; else the
@@ -63,24 +85,21 @@ void runProgram() {
   watchInterrupts();
 
   FileHandle input = -1;
-  const DosError opened = platform.openRead("vornel.in", &input);
-  if (opened == dos::fileNotFound) explainMissingInput();
-  check(opened, locOpenInput);
+  const Status opened = platform.openRead("vornel.in", &input);
+  if (opened.error != dos::ok) failOpeningInput(opened);
   protectedInput = input;
-  const DosError created = outputCreate(state.outputFile, "vornel.out");
-  if (created == dos::accessDenied) explainRefusedOutput();
-  check(created, locCreateOutput);
+  const Status created = outputCreate(state.outputFile, "vornel.out");
+  if (created.error != dos::ok) failCreatingOutput(created);
   noteOutputOpen();
 
   int32_t value = 0;
   Token token{};
-  const DosError read = readVertexCount(input, &value, &token);
-  if (read == dos::invalidNumber) explainVertexCount(token);
+  const Status read = readVertexCount(input, &value, &token);
+  if (read.error == dos::invalidNumber) failVertexCount(read, token);
   check(read, locReadInput);
   // Outside 3 .. 18 the count overflows, the work list overflows or the count never ends.
   if (value < minVertexCount || value > maxVertexCount) {
-    explainVertexCount(token);
-    fatalError(dos::rangeCheck, locReadInput);
+    failVertexCount(Status{dos::rangeCheck}, token);
   }
   state.vertexCount = static_cast<uint16_t>(value);
 

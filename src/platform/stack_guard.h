@@ -29,7 +29,7 @@ inline void checkStack(uintptr_t frameBytes, uint32_t location) {
   const auto here = reinterpret_cast<uintptr_t>(&local);
 #endif
   if (here < stackLowBound + frameBytes + stackReserve + fatalErrorRoom) {
-    fatalError(dos::stackOverflow, location);
+    fatalError(Status{dos::stackOverflow}, location);
   }
 }
 

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/error_cause.h"
 #include "platform/platform.h"
 
 namespace testing_support {
@@ -28,7 +27,7 @@ struct Fault {
   // The error number; for pendingInterrupt the interrupt (a signal's number), there from the
   // chosen look on.
   vornel::DosError error;
-  vornel::ErrorCause cause = vornel::ErrorCause::unknown;  // noted as a mapping notes it
+  vornel::ErrorCause cause = vornel::ErrorCause::unknown;  // given with it, as a mapping gives it
   vornel::CreateRefusal refusal{};                         // what a failing createWrite tells
 };
 
