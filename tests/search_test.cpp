@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/apex_passes.h"
 #include "enumeration/chords.h"
 #include "enumeration/enum_state.h"
 #include "memory_file.h"
@@ -24,6 +25,7 @@ class Search : public ::testing::Test {
  protected:
   void SetUp() override {
     std::memset(&state, 0, sizeof state);
+    setWholeSearchBudgets();
     state.innerActive = 1;
     stackLowBound = 0;
   }
