@@ -220,21 +220,26 @@ TEST(FaultInjectionOnce, RefusedOutputSaysWhy) {
     vornel::CreateRefusal refusal;
     std::string advice;
   } cases[] = {
-      {{vornel::Refusal::held, vornel::Holder::vornelRun, 4321},
+      {{.why = vornel::Refusal::held, .holder = vornel::Holder::vornelRun, .holderProcess = 4321},
        "another run of vornel (process 4321) is writing it: wait until that run ends, or run "
        "this one in another folder"},
       // Standard output is the very file: the report goes to standard error, after the words.
-      {{vornel::Refusal::held, vornel::Holder::vornelRun, 4321, true},
+      {{.why = vornel::Refusal::held,
+        .holder = vornel::Holder::vornelRun,
+        .standardOutputToo = true,
+        .holderProcess = 4321},
        "another run of vornel (process 4321) is writing it: wait until that run ends, or run "
        "this one in another folder; standard output goes into it too: send standard output "
        "elsewhere"},
-      {{vornel::Refusal::held, vornel::Holder::otherProgram, 4321},
+      {{.why = vornel::Refusal::held,
+        .holder = vornel::Holder::otherProgram,
+        .holderProcess = 4321},
        "another program (process 4321) holds a lock on vornel.out: wait until it ends, or run "
        "vornel in another folder"},
-      {{vornel::Refusal::held, vornel::Holder::unknown, 4321},
+      {{.why = vornel::Refusal::held, .holder = vornel::Holder::unknown, .holderProcess = 4321},
        "another run of vornel or another program (process 4321) holds a lock on vornel.out: "
        "wait until it ends, or run vornel in another folder"},
-      {{vornel::Refusal::held, vornel::Holder::unknown, 0},
+      {{.why = vornel::Refusal::held, .holder = vornel::Holder::unknown, .holderProcess = 0},
        "another run of vornel or another program is writing it: wait until it ends, or run this "
        "one in another folder"},
       {{vornel::Refusal::isStandardOutput},

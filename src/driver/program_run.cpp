@@ -24,27 +24,27 @@ static_assert(maxVertexCount == maxCountedVertexCount);
 
 namespace {
 
-void check(Status status, uint32_t location) {
+void check(const Status& status, uint32_t location) {
   if (status.error != dos::ok) fatalError(status, location);
 }
 
 // The failures whose sentence says more than the step and the status. The sentence is built
 // in the failing procedure's frame, which the run never returns to; out of line, so that the
 // run's own frame keeps no room for it.
-[[noreturn, gnu::noinline]] void failOpeningInput(Status opened) {
+[[noreturn, gnu::noinline]] void failOpeningInput(const Status& opened) {
   Sentence text;
   fatalError(opened, locOpenInput,
              opened.error == dos::fileNotFound ? explainMissingInput(text) : FailureDetail{});
 }
 
-[[noreturn, gnu::noinline]] void failCreatingOutput(Status created) {
+[[noreturn, gnu::noinline]] void failCreatingOutput(const Status& created) {
   Sentence text;
   fatalError(created, locCreateOutput,
              created.error == dos::accessDenied ? explainRefusedOutput(created.refusal, text)
                                                 : FailureDetail{});
 }
 
-[[noreturn, gnu::noinline]] void failVertexCount(Status read, const Token& token) {
+[[noreturn, gnu::noinline]] void failVertexCount(const Status& read, const Token& token) {
   Sentence text;
   fatalError(read, locReadInput, explainVertexCount(token, text));
 }

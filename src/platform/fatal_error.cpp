@@ -177,7 +177,7 @@ uint32_t formatErrorReport(char* out, uint16_t code, uint32_t location) {
   return length;
 }
 
-void fatalError(Status status, uint32_t location, FailureDetail detail) {
+void fatalError(const Status& status, uint32_t location, FailureDetail detail) {
   const uint16_t code = status.error;
   interruptedOperation = nullptr;  // the failure is reported as it is, interrupt or not
   if (beforeFailureReport != nullptr) beforeFailureReport();

@@ -42,6 +42,6 @@ extern void (*beforeFailureReport)();
 
 // Ends the run for the failed `status` at the step `location`: its report, and the sentence that
 // its error number, its cause and `detail` make.
-[[noreturn]] void fatalError(Status status, uint32_t location, FailureDetail detail = {});
+[[noreturn]] void fatalError(const Status& status, uint32_t location, FailureDetail detail = {});
 
 }  // namespace vornel

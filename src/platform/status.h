@@ -57,18 +57,20 @@ enum class Holder : uint8_t { unknown, vornelRun, otherProgram };
 struct CreateRefusal {
   Refusal why = Refusal::none;
   Holder holder = Holder::unknown;
-  uint32_t holderProcess = 0;  // the holder's process id where its lock tells it; else 0
   // Standard output is the very file refused (found as for isStandardOutput, whatever the
   // reason given): the failure report then goes to standard error, never into that file.
   bool standardOutputToo = false;
+  uint32_t holderProcess = 0;  // the holder's process id where its lock tells it; else 0
 };
 
-// Sixteen bytes, returned in two registers where the calling convention allows (x86-64 on
-// POSIX): the listing's hot path returns one only where it hands a buffer over.
+// Twelve bytes, returned in two registers where the calling convention allows (x86-64 on
+// POSIX), and handed on by reference: the listing's hot path returns one only where it hands
+// a buffer over, and the MS-DOS program's code grows with every copy.
 struct Status {
   DosError error = dos::ok;
   ErrorCause cause = ErrorCause::unknown;
   CreateRefusal refusal{};  // only a failed createWrite tells one
 };
+static_assert(sizeof(Status) <= 12);
 
 }  // namespace vornel
