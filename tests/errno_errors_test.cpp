@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "platform/dos_errors.h"
-#include "platform/error_cause.h"
+#include "platform/status.h"
 
 namespace {
 
@@ -23,8 +23,9 @@ struct ErrnoCase {
 };
 
 void expectMapped(const ErrnoCase& c) {
-  EXPECT_EQ(vornel::dosErrorFromErrno(c.posixError, c.kind), c.error) << c.name;
-  EXPECT_EQ(vornel::errorCause(c.error), c.cause) << c.name;
+  const vornel::Status status = vornel::statusFromErrno(c.posixError, c.kind);
+  EXPECT_EQ(status.error, c.error) << c.name;
+  EXPECT_EQ(status.cause, c.cause) << c.name;
 }
 
 TEST(ErrnoErrors, NumbersAndCauses) {

@@ -103,7 +103,7 @@ TEST(ExclusiveOutput, SecondRunWhileTheFirstWrites) {
   WaitingRun first(folder);
   auto second = runBinary(folder);
   EXPECT_EQ(second.status, 5);
-  EXPECT_EQ(second.console, refused);
+  EXPECT_EQ(second.standardOutput, refused);
   EXPECT_EQ(second.diagnostics, inFolder(heldSentence(first.process()) + "\n", folder.path()));
   EXPECT_EQ(first.finish(), 0);
   EXPECT_TRUE(folder.read("vornel.out") == referenceListing(9));
@@ -151,7 +151,7 @@ TEST(ExclusiveOutput, EveryAliasOfTheInputOrStandardOutput) {
       "standard output goes into it too, where the time line would be spliced into the "
       "listing: send standard output elsewhere";
   enum class Out { shell, pipe, socket };
-  enum class Report { none, console, diagnostics };
+  enum class Report { none, standardOutput, diagnostics };
   const std::optional<std::string> noFile;  // a link, or no regular file: the bytes are those of
                                             // vornel.in or standard output, checked as such
   const struct {
@@ -166,9 +166,9 @@ TEST(ExclusiveOutput, EveryAliasOfTheInputOrStandardOutput) {
     std::string sentence;  // after "cannot create vornel.out in ...: "
   } cases[] = {
       {"a symbolic link to vornel.in", "rm vornel.out && ln -s vornel.in vornel.out", Out::shell,
-       "", false, 5, noFile, Report::console, start + isInput},
+       "", false, 5, noFile, Report::standardOutput, start + isInput},
       {"a hard link to vornel.in", "rm vornel.out && ln vornel.in vornel.out", Out::shell, "",
-       false, 5, "9\n", Report::console, start + isInput},
+       false, 5, "9\n", Report::standardOutput, start + isInput},
       {"standard output replaced by the shell", "", Out::shell, ">vornel.out", false, 5, "",
        Report::diagnostics, start + isFile},
       {"standard output appended to it", "", Out::shell, ">>vornel.out", false, 5, "old\r\n",
@@ -184,7 +184,7 @@ TEST(ExclusiveOutput, EveryAliasOfTheInputOrStandardOutput) {
        Report::diagnostics, start + isStream},
       // The system opens no socket by a name: nothing is written into it but the report.
       {"/dev/stdout, standard output a socket", "rm vornel.out && ln -s /dev/stdout vornel.out",
-       Out::socket, "", false, 12, noFile, Report::console,
+       Out::socket, "", false, 12, noFile, Report::standardOutput,
        "vornel: cannot create vornel.out in {folder}: invalid file access; check the file and "
        "the disk it is on"},
       {"1<>vornel.out while another run holds it", "", Out::shell, "1<>vornel.out", true, 5,
@@ -215,12 +215,12 @@ TEST(ExclusiveOutput, EveryAliasOfTheInputOrStandardOutput) {
       case Report::none:
         EXPECT_EQ(result.diagnostics, "");
         break;
-      case Report::console:
-        EXPECT_EQ(result.console, report);
+      case Report::standardOutput:
+        EXPECT_EQ(result.standardOutput, report);
         EXPECT_EQ(result.diagnostics, inFolder(sentence + "\n", folder.path()));
         break;
       case Report::diagnostics:
-        EXPECT_EQ(result.console, "");
+        EXPECT_EQ(result.standardOutput, "");
         EXPECT_EQ(result.diagnostics, report + inFolder(sentence + "\n", folder.path()));
         break;
     }

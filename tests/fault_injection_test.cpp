@@ -88,8 +88,9 @@ TEST_P(FaultInjection, EveryOperationAndItsErrors) {
       {"last buffer at close: disk full", Op::writeFile, 0, 101, "0001:0009", After::writtenBytes},
       {"last buffer at close: invalid handle", Op::writeFile, 0, 6, "0001:0009",
        After::writtenBytes},
-      {"elapsed-time line: disk full", Op::writeConsole, 1, 101, "0001:0007", After::writtenBytes},
-      {"elapsed-time line: invalid handle", Op::writeConsole, 1, 6, "0001:0007",
+      {"elapsed-time line: disk full", Op::writeStandardOutput, 1, 101, "0001:0007",
+       After::writtenBytes},
+      {"elapsed-time line: invalid handle", Op::writeStandardOutput, 1, 6, "0001:0007",
        After::writtenBytes},
       {"close input: invalid handle", Op::closeFile, 1, 6, "0001:0008", After::writtenBytes},
       {"close output: write error", Op::closeFile, 2, 101, "0001:0009", After::complete},
@@ -105,13 +106,14 @@ TEST_P(FaultInjection, EveryOperationAndItsErrors) {
     EXPECT_EQ(result.status, c.error);
     EXPECT_EQ(result.signal, 0);
     const std::string expectedReport = report(c.error, c.location);
-    if (c.op == Op::writeConsole) {
-      // The time line failed; the report itself still reaches the console.
-      EXPECT_EQ(result.console, expectedReport);
+    if (c.op == Op::writeStandardOutput) {
+      // The time line failed; the report itself still reaches standard output.
+      EXPECT_EQ(result.standardOutput, expectedReport);
     } else if (c.op == Op::closeFile || (c.op == Op::writeFile && c.call == 0)) {
-      EXPECT_EQ(result.console.substr(result.console.find("\r\n") + 2), expectedReport);
+      EXPECT_EQ(result.standardOutput.substr(result.standardOutput.find("\r\n") + 2),
+                expectedReport);
     } else {
-      EXPECT_EQ(result.console, expectedReport);
+      EXPECT_EQ(result.standardOutput, expectedReport);
     }
     EXPECT_EQ(result.diagnostics.rfind("vornel: ", 0), 0u);
     const CallCounts counts = readCallCounts(folder.path().c_str());
@@ -155,7 +157,8 @@ TEST(FaultInjectionEveryWrite, EachWriteCallFailsInTurn) {
     EXPECT_EQ(result.signal, 0);
     const std::string expected = report(vornel::dos::diskWriteError, location);
     // A failure at the close comes after the time line.
-    EXPECT_EQ(result.console.substr(result.console.size() - expected.size()), expected);
+    EXPECT_EQ(result.standardOutput.substr(result.standardOutput.size() - expected.size()),
+              expected);
     expectWrittenBytes(result, readCallCounts(folder.path().c_str()), listingN);
   }
 }
@@ -187,7 +190,7 @@ TEST(FaultInjectionOnce, TheCauseChoosesTheAdvice) {
        "12",
        countLine + ": invalid handle; run vornel again: its file was closed under it\n"},
       {"standard output's reader ended",
-       {Op::writeConsole, 1, 101, vornel::ErrorCause::readerEnded},
+       {Op::writeStandardOutput, 1, 101, vornel::ErrorCause::readerEnded},
        "5",
        "vornel: cannot write the elapsed time to standard output: disk write error; the program "
        "reading standard output ended early\n"},
@@ -217,21 +220,26 @@ TEST(FaultInjectionOnce, RefusedOutputSaysWhy) {
     vornel::CreateRefusal refusal;
     std::string advice;
   } cases[] = {
-      {{vornel::Refusal::held, vornel::Holder::vornelRun, 4321},
+      {{.why = vornel::Refusal::held, .holder = vornel::Holder::vornelRun, .holderProcess = 4321},
        "another run of vornel (process 4321) is writing it: wait until that run ends, or run "
        "this one in another folder"},
       // Standard output is the very file: the report goes to standard error, after the words.
-      {{vornel::Refusal::held, vornel::Holder::vornelRun, 4321, true},
+      {{.why = vornel::Refusal::held,
+        .holder = vornel::Holder::vornelRun,
+        .standardOutputToo = true,
+        .holderProcess = 4321},
        "another run of vornel (process 4321) is writing it: wait until that run ends, or run "
        "this one in another folder; standard output goes into it too: send standard output "
        "elsewhere"},
-      {{vornel::Refusal::held, vornel::Holder::otherProgram, 4321},
+      {{.why = vornel::Refusal::held,
+        .holder = vornel::Holder::otherProgram,
+        .holderProcess = 4321},
        "another program (process 4321) holds a lock on vornel.out: wait until it ends, or run "
        "vornel in another folder"},
-      {{vornel::Refusal::held, vornel::Holder::unknown, 4321},
+      {{.why = vornel::Refusal::held, .holder = vornel::Holder::unknown, .holderProcess = 4321},
        "another run of vornel or another program (process 4321) holds a lock on vornel.out: "
        "wait until it ends, or run vornel in another folder"},
-      {{vornel::Refusal::held, vornel::Holder::unknown, 0},
+      {{.why = vornel::Refusal::held, .holder = vornel::Holder::unknown, .holderProcess = 0},
        "another run of vornel or another program is writing it: wait until it ends, or run this "
        "one in another folder"},
       {{vornel::Refusal::isStandardOutput},
@@ -256,10 +264,10 @@ TEST(FaultInjectionOnce, RefusedOutputSaysWhy) {
     EXPECT_EQ(result.status, 5);
     const std::string sentence = inFolder(start + c.advice + "\n", folder.path());
     if (c.refusal.standardOutputToo) {
-      EXPECT_EQ(result.console, "");
+      EXPECT_EQ(result.standardOutput, "");
       EXPECT_EQ(result.diagnostics, report(5, "0001:0003") + sentence);
     } else {
-      EXPECT_EQ(result.console, report(5, "0001:0003"));
+      EXPECT_EQ(result.standardOutput, report(5, "0001:0003"));
       EXPECT_EQ(result.diagnostics, sentence);
     }
     EXPECT_FALSE(result.output.has_value());
@@ -295,7 +303,7 @@ TEST(FaultInjectionOnce, InterruptAtEachLook) {
       installFaults({Op::pendingInterrupt, look, SIGTERM});
     });
     EXPECT_EQ(result.signal, SIGTERM);
-    EXPECT_EQ(result.console, "");
+    EXPECT_EQ(result.standardOutput, "");
     const long lines = linesSaid(result.diagnostics);
     ASSERT_GE(lines, 0) << result.diagnostics;
     EXPECT_TRUE(result.output == firstLines(referenceListing(listingN), lines + 1));
@@ -348,7 +356,7 @@ TEST(FaultInjectionOnce, SecondReadOfALongInput) {
     installFaults({Op::readFile, 2, 100});
   });
   EXPECT_EQ(result.status, 100);
-  EXPECT_EQ(result.console, report(100, "0001:0004"));
+  EXPECT_EQ(result.standardOutput, report(100, "0001:0004"));
   EXPECT_EQ(result.output, std::string());
 }
 
@@ -376,7 +384,7 @@ TEST(FaultInjectionOnce, StackRunningLow) {
       };
     });
     EXPECT_EQ(result.status, 202);
-    EXPECT_EQ(result.console, report(202, c.location));
+    EXPECT_EQ(result.standardOutput, report(202, c.location));
     EXPECT_EQ(result.diagnostics, std::string("vornel: ") + c.step +
                                       ": stack overflow; raise the stack limit (ulimit -s)\n");
     EXPECT_EQ(result.output, std::string(c.output));

@@ -21,8 +21,8 @@ using testing_support::awaitBinary;
 using testing_support::referenceListing;
 using testing_support::runBinary;
 using testing_support::ScratchFolder;
-using testing_support::straceWorks;
 using testing_support::startBinary;
+using testing_support::straceWorks;
 
 constexpr int listingN = 13;
 constexpr long listingLines = 58786;
@@ -61,7 +61,7 @@ TEST(Interrupts, EachSignalAtAWriteToTheFile) {
         std::string(c.signal) + ":when=" + std::to_string(c.write);
     auto result = runBinary(folder, "", "", "", launcher);
     EXPECT_EQ(result.signal, c.number) << result.status;
-    EXPECT_EQ(result.console, "");
+    EXPECT_EQ(result.standardOutput, "");
     const long lines = linesSaid(result.diagnostics);
     ASSERT_GE(lines, 0) << result.diagnostics;
     if (c.write == 1) {
@@ -162,7 +162,7 @@ TEST(Interrupts, OneSignalEndsARunTheSystemKeepsWaiting) {
       ASSERT_EQ(kill(run, interrupt), 0);
       const auto result = awaitBinary(folder, run);
       EXPECT_EQ(result.signal, interrupt) << result.status;
-      EXPECT_EQ(result.console, "");
+      EXPECT_EQ(result.standardOutput, "");
       switch (setup.waits) {
         case Waits::opening:
           EXPECT_EQ(result.diagnostics,

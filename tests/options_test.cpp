@@ -45,7 +45,7 @@ TEST(Options, HelpAndVersionAnswerAndTouchNoFile) {
     const std::string before = folderState(folder);
     auto result = runBinary(folder, "", "", arguments);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.console, text);
+    EXPECT_EQ(result.standardOutput, text);
     EXPECT_EQ(result.diagnostics, "");
     EXPECT_EQ(folderState(folder), before);
   }
@@ -70,7 +70,7 @@ TEST(Options, HelpTellsTheRangeTheFilesAndTheStatuses) {
   }
 }
 
-TEST(Options, HelpOnAFullConsoleIsAFailure) {
+TEST(Options, HelpOnAFullStandardOutputIsAFailure) {
   ScratchFolder folder;
   auto result = runBinary(folder, "", ">/dev/full", "--help");
   EXPECT_EQ(result.status, 101);
@@ -95,8 +95,9 @@ TEST(Options, OtherArgumentsAreIgnoredWithOneSentence) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.diagnostics, sentence);
     EXPECT_TRUE(result.output == referenceListing(6));
-    EXPECT_EQ(result.console.substr(result.console.size() - 2), "\r\n");
-    EXPECT_EQ(result.console.find('\n'), result.console.size() - 1);  // the time line alone
+    EXPECT_EQ(result.standardOutput.substr(result.standardOutput.size() - 2), "\r\n");
+    EXPECT_EQ(result.standardOutput.find('\n'),
+              result.standardOutput.size() - 1);  // the time line alone
   }
 }
 

@@ -1,4 +1,4 @@
-// The built program run as a user runs it: files, console line, reports and exit statuses.
+// The built program run as a user runs it: files, time line, reports and exit statuses.
 #include "driver/program_run.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +53,7 @@ TEST(ProgramRun, CountLineAndListingForEveryN) {
     folder.write("vornel.in", std::to_string(n) + "\r\n");
     auto result = runBinary(folder);
     EXPECT_EQ(result.status, 0) << "N=" << n;
-    EXPECT_TRUE(isTimeLine(result.console)) << result.console;
+    EXPECT_TRUE(isTimeLine(result.standardOutput)) << result.standardOutput;
     EXPECT_TRUE(result.output == referenceListing(n)) << "N=" << n;
     EXPECT_EQ(result.diagnostics, "");
   }
@@ -87,7 +87,8 @@ TEST(ProgramRun, ReadingCasesOnTheBuiltProgram) {
     const int status = c.error != 0 ? c.error : 201;
     auto result = runBinary(folder);
     EXPECT_EQ(result.status, status);
-    EXPECT_EQ(result.console, "Runtime error " + std::to_string(status) + " at 0001:0004.\r\n");
+    EXPECT_EQ(result.standardOutput,
+              "Runtime error " + std::to_string(status) + " at 0001:0004.\r\n");
     EXPECT_EQ(result.output, std::string());
   }
 }
@@ -135,7 +136,7 @@ TEST(ProgramRun, ReportsAndTheirSentences) {
     if (c.input != nullptr) folder.write("vornel.in", c.input);
     auto result = runBinary(folder);
     EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.console, c.report);
+    EXPECT_EQ(result.standardOutput, c.report);
     EXPECT_EQ(result.diagnostics, inFolder(c.sentence, folder.path()));
     if (c.outputEmpty) {
       EXPECT_EQ(result.output, std::string());
@@ -252,7 +253,7 @@ TEST(ProgramRun, EachSentenceFitsItsCause) {
        "vornel: cannot write the count line to vornel.out in {folder}: disk write error; the "
        "program reading vornel.out ended early\n"},
       {"the reader of standard output ended", "5", Making::launcher,
-       "-P {folder}.console -e trace=write -e inject=write:error=EPIPE:when=1", 101,
+       "-P {folder}.stdout -e trace=write -e inject=write:error=EPIPE:when=1", 101,
        "Runtime error 101 at 0001:0007.\r\n",
        "vornel: cannot write the elapsed time to standard output: disk write error; the program "
        "reading standard output ended early\n"},
@@ -273,7 +274,7 @@ TEST(ProgramRun, EachSentenceFitsItsCause) {
        "vornel: cannot write the listing to vornel.out in {folder}: disk write error; the file is "
        "larger than its filesystem allows (FAT32 holds at most 4 GB): run vornel on another "
        "filesystem\n"},
-      // 512 bytes: room for the console's files, not for the listing.
+      // 512 bytes: room for the files of standard output and error, not for the listing.
       {"file size limit", "12", Making::prefix, "ulimit -f 1;", 101,
        "Runtime error 101 at 0002:0005.\r\n",
        "vornel: cannot write the listing to vornel.out in {folder}: disk write error; raise the "
@@ -325,7 +326,7 @@ TEST(ProgramRun, EachSentenceFitsItsCause) {
 #endif
     }
     EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.console, c.report);
+    EXPECT_EQ(result.standardOutput, c.report);
     EXPECT_EQ(result.diagnostics, inFolder(c.sentence, folder.path()));
   }
   // The rows that need strace are not run where it cannot trace: said, never passed.
@@ -384,7 +385,7 @@ TEST(ProgramRun, HelpSpellingsUsersType) {
     folder.write("vornel.in", "18");  // a run would take a while and 4 GB
     auto result = runBinary(folder, "", "", argument);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.console, text);
+    EXPECT_EQ(result.standardOutput, text);
     EXPECT_EQ(result.diagnostics, "");
     EXPECT_FALSE(result.output.has_value());
   }
@@ -414,7 +415,7 @@ TEST(ProgramRun, FoldersInPlaceOfTheFiles) {
     ASSERT_TRUE(std::filesystem::create_directory(folder.file(c.folderName)));
     auto result = runBinary(folder);
     EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.console, c.report);
+    EXPECT_EQ(result.standardOutput, c.report);
     EXPECT_EQ(result.diagnostics, inFolder(c.sentence, folder.path()));
     EXPECT_EQ(std::filesystem::exists(folder.file("vornel.out")), c.outputFolder);
     EXPECT_FALSE(result.output.has_value());  // vornel.out, if there, is still the folder

@@ -108,7 +108,8 @@ TEST(Progress, ShownOnATerminalCutToItsWidthAndErasedAtTheEnd) {
   }
   expectErasedBefore(result.diagnostics, result.diagnostics.size());
   EXPECT_TRUE(result.output == referenceListing(13));
-  EXPECT_EQ(result.console.find('\r'), result.console.size() - 2);  // the time line alone
+  EXPECT_EQ(result.standardOutput.find('\r'),
+            result.standardOutput.size() - 2);  // the time line alone
 }
 
 TEST(Progress, ErasedBeforeTheReportOfAFailedRun) {

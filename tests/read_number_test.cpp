@@ -17,14 +17,14 @@ struct MemoryInput {
   static inline size_t bytesRead = 0;
   static inline size_t largestRead = 0;
 
-  static DosError read(FileHandle, char* buffer, uint32_t size, uint32_t* got) {
+  static Status read(FileHandle, char* buffer, uint32_t size, uint32_t* got) {
     size_t n = std::min<size_t>(size, bytes.size() - position);
     bytes.copy(buffer, n, position);
     position += n;
     bytesRead += n;
     largestRead = std::max<size_t>(largestRead, size);
     *got = static_cast<uint32_t>(n);
-    return dos::ok;
+    return Status{};
   }
 };
 
@@ -39,7 +39,7 @@ class ReadNumber : public ::testing::Test {
   DosError readFrom(const std::string& bytes, int32_t* value) {
     MemoryInput::bytes = bytes;
     MemoryInput::position = MemoryInput::bytesRead = MemoryInput::largestRead = 0;
-    return readVertexCount(0, value);
+    return readVertexCount(0, value).error;
   }
 
  private:
@@ -73,9 +73,14 @@ TEST_F(ReadNumber, StreamsInSmallBlocksAndStopsAtTheTokensLine) {
 }
 
 TEST_F(ReadNumber, ReadErrorIsPassedOn) {
-  platform.readFile = [](FileHandle, char*, uint32_t, uint32_t*) -> DosError { return 100; };
+  // The read's status, its cause with it.
+  platform.readFile = [](FileHandle, char*, uint32_t, uint32_t*) {
+    return Status{dos::diskReadError, ErrorCause::beyondFileOffsets};
+  };
   int32_t value = 0;
-  EXPECT_EQ(readVertexCount(0, &value), 100);
+  const Status read = readVertexCount(0, &value);
+  EXPECT_EQ(read.error, dos::diskReadError);
+  EXPECT_EQ(read.cause, ErrorCause::beyondFileOffsets);
 }
 
 }  // namespace

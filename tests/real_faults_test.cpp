@@ -26,7 +26,7 @@ struct RealFault {
   const char* prefix;
   const char* redirections;
   int status;
-  const char* report;       // the console's last line; nullptr: the console is gone
+  const char* report;       // the last line on standard output; nullptr: standard output is gone
   const char* outputAfter;  // "none", "old", "prefix" or "any"
   std::string sentence;     // on standard error; "{folder}" is the run's folder
 };
@@ -69,9 +69,9 @@ TEST(RealFaults, EndToEnd) {
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.status, c.status);
     if (c.report != nullptr) {
-      EXPECT_EQ(result.console, c.report);
+      EXPECT_EQ(result.standardOutput, c.report);
     } else {
-      EXPECT_EQ(result.console, "");
+      EXPECT_EQ(result.standardOutput, "");
     }
     EXPECT_EQ(result.diagnostics, inFolder(c.sentence, folder.path()));
     const std::string after = c.outputAfter;
@@ -121,19 +121,19 @@ TEST(RealFaults, ClosedStandardOutputNeverReachesTheFiles) {
 void expectStackReport(const RunResult& result) {
   ASSERT_EQ(result.status, 202);
   const struct {
-    const char* console;
+    const char* report;
     const char* step;
   } checks[] = {{"Runtime error 202 at 0003:0001.\r\n", "the triangulation count"},
                 {"Runtime error 202 at 0002:0004.\r\n", "the selection search"},
                 {"Runtime error 202 at 0002:0005.\r\n", "cannot write the listing to vornel.out"}};
   bool known = false;
   for (const auto& check : checks) {
-    if (result.console != check.console) continue;
+    if (result.standardOutput != check.report) continue;
     known = true;
     EXPECT_EQ(result.diagnostics, std::string("vornel: ") + check.step +
                                       ": stack overflow; raise the stack limit (ulimit -s)\n");
   }
-  EXPECT_TRUE(known) << result.console;
+  EXPECT_TRUE(known) << result.standardOutput;
   ASSERT_TRUE(result.output.has_value());
   EXPECT_TRUE(result.output == referenceListing(13).substr(0, result.output->size()));
 }

@@ -54,11 +54,11 @@ mount_image() {
   mounted+=("$work/$name")
 }
 
-# run_in FOLDER: runs the program there; its status in $status, its standard output in $console.
+# run_in FOLDER: runs the program there; its status in $status, its standard output in $standard_output.
 run_in() {
   mkdir -p "$1"
   echo "$n" >"$1/vornel.in"
-  console=$(cd "$1" && "$vornel" 2>"$1.errors")
+  standard_output=$(cd "$1" && "$vornel" 2>"$1.errors")
   status=$?
 }
 
@@ -98,15 +98,15 @@ check_filesystem() {
   fill_to_free "$work/$name-full"
   run_in "$work/$name-full/run"
   [ "$status" = 101 ] || fail "$name: full: status $status, not 101"
-  case "$console" in
+  case "$standard_output" in
     "Runtime error 101 at 0002:0005."$'\r' | "Runtime error 101 at 0001:0009."$'\r') ;;
-    *) fail "$name: full: report \"$console\"" ;;
+    *) fail "$name: full: report \"$standard_output\"" ;;
   esac
   kept=$(stat -c %s "$work/$name-full/run/vornel.out")
   [ "$kept" -lt "$size" ] || fail "$name: full: $kept bytes, not fewer than $size"
   cmp -s -n "$kept" "$work/$name-full/run/vornel.out" "$work/tmpfs/run/vornel.out" ||
     fail "$name: full: vornel.out ($kept bytes) is no prefix of the listing"
-  echo "$name: full: ${console%$'\r'}, vornel.out the first $kept bytes"
+  echo "$name: full: ${standard_output%$'\r'}, vornel.out the first $kept bytes"
 }
 
 check_filesystem ext4 400 50 mkfs.ext4 -q -F
@@ -118,10 +118,10 @@ mount_image inodes 8 mkfs.ext4 -q -F -N 16
 mkdir -p "$work/inodes/run" && echo "$n" >"$work/inodes/run/vornel.in" || fail "inodes: no room to start"
 i=0
 while touch "$work/inodes/filler.$i" 2>/dev/null; do i=$((i + 1)); done
-console=$(cd "$work/inodes/run" && "$vornel" 2>"$work/inodes.errors")
+standard_output=$(cd "$work/inodes/run" && "$vornel" 2>"$work/inodes.errors")
 status=$?
 [ "$status" = 101 ] || fail "no inodes: status $status, not 101"
-[ "$console" = "Runtime error 101 at 0001:0003."$'\r' ] || fail "no inodes: report \"$console\""
+[ "$standard_output" = "Runtime error 101 at 0001:0003."$'\r' ] || fail "no inodes: report \"$standard_output\""
 [ ! -e "$work/inodes/run/vornel.out" ] || fail "no inodes: a vornel.out was made"
-echo "no inodes (ext4, $i more files made): ${console%$'\r'}"
+echo "no inodes (ext4, $i more files made): ${standard_output%$'\r'}"
 echo "passed"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/apex_passes.h"
 #include "enumeration/chords.h"
 #include "enumeration/enum_state.h"
 #include "memory_file.h"
@@ -24,6 +25,7 @@ class Search : public ::testing::Test {
  protected:
   void SetUp() override {
     std::memset(&state, 0, sizeof state);
+    setWholeSearchBudgets();
     state.innerActive = 1;
     stackLowBound = 0;
   }
@@ -35,12 +37,12 @@ class Search : public ::testing::Test {
     MemoryFile::bytes().clear();
     // What an earlier run left in the buffer would hide bytes a line failed to write.
     std::memset(state.outputFile.buffer, '#', sizeof state.outputFile.buffer);
-    EXPECT_EQ(outputCreate(state.outputFile, "x"), dos::ok);
+    EXPECT_EQ(outputCreate(state.outputFile, "x").error, dos::ok);
     if (expected != 0) outputExpect(state.outputFile, expected);
     for (size_t i = 0; i < vertices.size(); ++i)
       list.entry[i + 1] = static_cast<uint8_t>(vertices[i]);
     runSearch(SearchSide::Inner, static_cast<uint8_t>(vertices.size()), list, openChain);
-    EXPECT_EQ(outputFlush(state.outputFile), dos::ok);
+    EXPECT_EQ(outputFlush(state.outputFile).error, dos::ok);
     return testing_support::splitLines(MemoryFile::bytes());
   }
 

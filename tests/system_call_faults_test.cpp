@@ -105,9 +105,8 @@ const SyscallCase cases[] = {
      "-P FOLDER/vornel.out -e trace=" LOOKS " -e inject=" LOOKS ":error=EIO:when=2", 12,
      "0001:0003", Kept::old},
     // Standard output that cannot be looked at is taken for another file than vornel.out.
-    {"look at standard output",
-     "-P FOLDER.console -e trace=" LOOKS " -e inject=" LOOKS ":error=EIO", 0, nullptr,
-     Kept::everything},
+    {"look at standard output", "-P FOLDER.stdout -e trace=" LOOKS " -e inject=" LOOKS ":error=EIO",
+     0, nullptr, Kept::everything},
     // Refused, and F_GETLK then finds no holder: the sentence names none.
     {"lock held by another",
      "-P FOLDER/vornel.out -e trace=" LOCKS " -e inject=" LOCKS ":error=EAGAIN:when=1", 5,
@@ -199,9 +198,9 @@ void expectReport(const RunResult& result, int status, const char* location) {
   }
   char report[48];
   std::snprintf(report, sizeof report, "Runtime error %03d at %s.\r\n", status, location);
-  const size_t at = result.console.find("Runtime");
-  ASSERT_NE(at, std::string::npos) << result.console;
-  EXPECT_EQ(result.console.substr(at), report);
+  const size_t at = result.standardOutput.find("Runtime");
+  ASSERT_NE(at, std::string::npos) << result.standardOutput;
+  EXPECT_EQ(result.standardOutput.substr(at), report);
 }
 
 class SystemCallFaults : public ::testing::Test {

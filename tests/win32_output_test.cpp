@@ -24,7 +24,7 @@ TEST(ExclusiveOutput, HeldFileRefusedAndUntouched) {
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   auto result = runBinary(folder);
   EXPECT_EQ(result.status, 5);
-  EXPECT_EQ(result.console, "Runtime error 005 at 0001:0003.\r\n");
+  EXPECT_EQ(result.standardOutput, "Runtime error 005 at 0001:0003.\r\n");
   EXPECT_EQ(result.diagnostics,
             inFolder("vornel: cannot create vornel.out in {folder}: access denied; another run of "
                      "vornel or another program has vornel.out open: wait until it ends or close "
@@ -73,7 +73,7 @@ TEST(ExclusiveOutput, EveryAliasOfTheInputOrStandardOutput) {
     auto result = runBinary(folder, "", c.redirection);
     EXPECT_EQ(result.status, 5);
     const std::string sentence = inFolder(c.sentence, folder.path());
-    EXPECT_EQ(result.console, c.reportOnConsole ? report : "");
+    EXPECT_EQ(result.standardOutput, c.reportOnConsole ? report : "");
     EXPECT_EQ(result.diagnostics, c.reportOnConsole ? sentence : report + sentence);
     EXPECT_EQ(folder.read("vornel.in"), std::string("9\n"));
     EXPECT_EQ(result.output, c.output);

@@ -1,11 +1,29 @@
 #include "driver/apex_passes.h"
 
+#include <array>
+
+#include "counting/count.h"
+#include "enumeration/completion_memo.h"
 #include "enumeration/enum_state.h"
 #include "enumeration/search.h"
 #include "enumeration/text.h"
 
 namespace vornel {
 namespace {
+
+// The budgets by m, from the count, at compile time. A whole search over m vertices lists the
+// triangulations of an m-gon.
+constexpr auto wholeSearchBudgets = [] {
+  std::array<uint32_t, maxListVertices + 1> budgets{};
+  for (unsigned m = 4; m <= maxListVertices; ++m) {
+    budgets[m] = memoBudget(wholeSearchBytes(m, triangulationCount(static_cast<uint16_t>(m))));
+  }
+  return budgets;
+}();
+static_assert(maxListVertices <= maxCountedVertexCount, "the count reaches every list");
+static_assert(wholeSearchBytes(6, triangulationCount(6)) ==
+                  sizeof(BlockHead) + 14 * SuffixRecord::size(3 * chordTextRoom),
+              "the hexagon: 14 triangulations of 3 chords");
 
 // prefixLine := the chord (lo, hi) in chord text.
 void setPrefixChord(uint16_t lo, uint16_t hi) {
@@ -17,7 +35,14 @@ void setPrefixChord(uint16_t lo, uint16_t hi) {
 
 }  // namespace
 
+void setWholeSearchBudgets() {
+  for (unsigned m = 0; m < wholeSearchBudgets.size(); ++m) {
+    state.wholeSearchBudget[m] = wholeSearchBudgets[m];
+  }
+}
+
 void runApexPasses() {
+  setWholeSearchBudgets();
   // The lists are filled up to local bounds: a byte store into the state record might, for all
   // the compiler knows, change a bound kept there (state.apex), and the fill would seem to run
   // past the list.

@@ -3,15 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "driver/sentence.h"
 #include "enumeration/enum_state.h"
-#include "platform/fatal_error.h"
 
 namespace vornel {
 namespace {
-
-// Static: the failure's sentence is written after these calls return.
-Sentence text;
 
 void addRange(Sentence& sentence) {
   addNumber(sentence, minVertexCount);
@@ -91,21 +86,18 @@ bool explainEncoding(Sentence& sentence, const Token& token) {
 
 }  // namespace
 
-void explainMissingInput() {
+FailureDetail explainMissingInput(Sentence& text) {
   text = Sentence{};
   addText(text, "write N (");
   addRange(text);
   addText(text, ") into it");
-  setFailureDetail({nullptr, finished(text)});
+  return {nullptr, finished(text)};
 }
 
-void explainVertexCount(const Token& token) {
+FailureDetail explainVertexCount(const Token& token, Sentence& text) {
   text = Sentence{};
   // The reading rules stand: a mark or a NUL is no number. The sentence says where it came from.
-  if (explainEncoding(text, token)) {
-    setFailureDetail({finished(text), nullptr});
-    return;
-  }
+  if (explainEncoding(text, token)) return {finished(text), nullptr};
   int32_t ignored = 0;
   const NumberForm form = readWholeNumber(token.text, token.length, &ignored);
   if (token.length == 0) {
@@ -126,7 +118,7 @@ void explainVertexCount(const Token& token) {
   addText(text, ": write a whole number from ");
   addRange(text);
   if (token.length == 0) addText(text, " into it");
-  setFailureDetail({finished(text), nullptr});
+  return {finished(text), nullptr};
 }
 
 }  // namespace vornel

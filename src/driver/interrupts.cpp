@@ -40,7 +40,7 @@ Sentence text;
 [[noreturn]] void endInterrupted(int interrupt) {
   // Every part handed over has been written, and the line the last one cut is ended: the file
   // is exactly the lines counted. Where that end cannot be written the cut line is not counted.
-  if (outputEndCutLine(state.outputFile) != dos::ok && linesInFile > 0) --linesInFile;
+  if (outputEndCutLine(state.outputFile).error != dos::ok && linesInFile > 0) --linesInFile;
   endWithLines(linesInFile, interrupt);
 }
 
@@ -59,7 +59,7 @@ Sentence text;
     const char* rest = file.buffer + written;
     const auto* end = static_cast<const char*>(std::memchr(rest, '\n', file.next - rest));
     const auto size = static_cast<uint32_t>(end + 1 - rest);
-    if (end != nullptr && platform.writeFile(file.handle, rest, size) == dos::ok) ++lines;
+    if (end != nullptr && platform.writeFile(file.handle, rest, size).error == dos::ok) ++lines;
   }
   endWithLines(lines, interrupt);
 }

@@ -1,8 +1,8 @@
 // An interrupt (Ctrl-C, a request to end, the terminal gone) ends the run where it looks for
 // one: before the listing, after each buffer handed over and at the close, and in any file or
-// console operation that the system keeps waiting or that begins once one has come. vornel.out
-// then holds exactly the lines it had been handed whole, which one sentence on standard error
-// counts; the process ends as the system ends one for that interrupt.
+// standard output operation that the system keeps waiting or that begins once one has come.
+// vornel.out then holds exactly the lines it had been handed whole, which one sentence on standard
+// error counts; the process ends as the system ends one for that interrupt.
 #pragma once
 #include <cstdint>
 

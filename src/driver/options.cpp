@@ -14,8 +14,9 @@ namespace vornel {
 namespace {
 
 [[noreturn]] void answer(const char* text) {
-  const DosError error = platform.writeConsole(text, static_cast<uint32_t>(std::strlen(text)));
-  if (error != dos::ok) fatalError(error, locOptionText);
+  const Status written =
+      platform.writeStandardOutput(text, static_cast<uint32_t>(std::strlen(text)));
+  if (written.error != dos::ok) fatalError(written, locOptionText);
   platform.endProcess(0);
   std::_Exit(0);  // an end-of-process service that returned
 }

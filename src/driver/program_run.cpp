@@ -1,6 +1,7 @@
 #include "driver/program_run.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "counting/count.h"
 #include "driver/apex_passes.h"
@@ -9,16 +10,43 @@
 #include "driver/progress.h"
 #include "driver/read_number.h"
 #include "driver/refused_output.h"
+#include "driver/sentence.h"
 #include "enumeration/enum_state.h"
 #include "enumeration/text.h"
 #include "platform/fatal_error.h"
 #include "platform/stack_guard.h"
 
 namespace vornel {
+
+// The largest N read is the largest the count computes exactly: one limit, which the help text
+// and the range's sentence name.
+static_assert(maxVertexCount == maxCountedVertexCount);
+
 namespace {
 
-void check(DosError error, uint32_t location) {
-  if (error != dos::ok) fatalError(error, location);
+void check(const Status& status, uint32_t location) {
+  if (status.error != dos::ok) fatalError(status, location);
+}
+
+// The failures whose sentence says more than the step and the status. The sentence is built
+// in the failing procedure's frame, which the run never returns to; out of line, so that the
+// run's own frame keeps no room for it.
+[[noreturn, gnu::noinline]] void failOpeningInput(const Status& opened) {
+  Sentence text;
+  fatalError(opened, locOpenInput,
+             opened.error == dos::fileNotFound ? explainMissingInput(text) : FailureDetail{});
+}
+
+[[noreturn, gnu::noinline]] void failCreatingOutput(const Status& created) {
+  Sentence text;
+  fatalError(created, locCreateOutput,
+             created.error == dos::accessDenied ? explainRefusedOutput(created.refusal, text)
+                                                : FailureDetail{});
+}
+
+[[noreturn, gnu::noinline]] void failVertexCount(const Status& read, const Token& token) {
+  Sentence text;
+  fatalError(read, locReadInput, explainVertexCount(token, text));
 }
 
 // After each buffer of the listing handed over: an interrupt ends the run there; else the
@@ -57,32 +85,30 @@ void runProgram() {
   watchInterrupts();
 
   FileHandle input = -1;
-  const DosError opened = platform.openRead("vornel.in", &input);
-  if (opened == dos::fileNotFound) explainMissingInput();
-  check(opened, locOpenInput);
+  const Status opened = platform.openRead("vornel.in", &input);
+  if (opened.error != dos::ok) failOpeningInput(opened);
   protectedInput = input;
-  const DosError created = outputCreate(state.outputFile, "vornel.out");
-  if (created == dos::accessDenied) explainRefusedOutput();
-  check(created, locCreateOutput);
+  const Status created = outputCreate(state.outputFile, "vornel.out");
+  if (created.error != dos::ok) failCreatingOutput(created);
   noteOutputOpen();
 
   int32_t value = 0;
   Token token{};
-  const DosError read = readVertexCount(input, &value, &token);
-  if (read == dos::invalidNumber) explainVertexCount(token);
+  const Status read = readVertexCount(input, &value, &token);
+  if (read.error == dos::invalidNumber) failVertexCount(read, token);
   check(read, locReadInput);
   // Outside 3 .. 18 the count overflows, the work list overflows or the count never ends.
   if (value < minVertexCount || value > maxVertexCount) {
-    explainVertexCount(token);
-    fatalError(dos::rangeCheck, locReadInput);
+    failVertexCount(Status{dos::rangeCheck}, token);
   }
   state.vertexCount = static_cast<uint16_t>(value);
 
   const int32_t count = countTriangulations(state.vertexCount);
   char line[16];
+  static_assert(10 + lineEndLength <= sizeof line, "a 32-bit count's digits and the line end");
   uint32_t length = formatNumber(line, count, 0);
-  line[length++] = '\r';
-  line[length++] = '\n';
+  std::memcpy(line + length, lineEnd, lineEndLength);
+  length += lineEndLength;
   check(outputWrite(state.outputFile, line, length), locCountLine);
   check(outputFlush(state.outputFile), locCountLine);
   // Each line: N-3 chords of at most 8 characters and its line end; the estimate allows one
@@ -99,7 +125,7 @@ void runProgram() {
 
   const auto elapsed = static_cast<int32_t>(platform.tickCount() - startTicks);
   char timeLine[32];
-  check(platform.writeConsole(timeLine, formatElapsed(timeLine, elapsed)), locTimeLine);
+  check(platform.writeStandardOutput(timeLine, formatElapsed(timeLine, elapsed)), locTimeLine);
 
   check(platform.closeFile(input), locCloseInput);
   check(outputClose(state.outputFile), locCloseOutput);

@@ -4,7 +4,7 @@
 
 namespace vornel {
 
-// The console line: seconds with one digit after the point, at least 3 wide, then a line end.
+// The time line: seconds with one digit after the point, at least 3 wide, then a line end.
 uint32_t formatElapsed(char* out, int32_t elapsedTicks);
 
 [[noreturn]] void runProgram();

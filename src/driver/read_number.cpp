@@ -14,13 +14,13 @@ struct InputStream {
   char block[512];
 };
 
-// The next character, or endOfInput; a failed read leaves its error number in `error`.
-int nextChar(InputStream& in, DosError& error) {
+// The next character, or endOfInput; a failed read leaves its status in `read`.
+int nextChar(InputStream& in, Status& read) {
   if (in.position == in.length) {
     if (in.ended) return endOfInput;
     uint32_t got = 0;
-    error = platform.readFile(in.handle, in.block, sizeof in.block, &got);
-    if (error != dos::ok || got == 0) {
+    read = platform.readFile(in.handle, in.block, sizeof in.block, &got);
+    if (read.error != dos::ok || got == 0) {
       in.ended = true;
       return endOfInput;
     }
@@ -62,42 +62,42 @@ NumberForm readWholeNumber(const char* token, uint32_t length, int32_t* value) {
   return NumberForm::whole;
 }
 
-DosError readVertexCount(FileHandle input, int32_t* value, Token* token) {
+Status readVertexCount(FileHandle input, int32_t* value, Token* token) {
   InputStream in{input, 0, 0, false, {}};
-  DosError error = dos::ok;
+  Status read = Status{};
   *value = 0;
   if (token != nullptr) *token = Token{};
-  int c = nextChar(in, error);
-  while (c != endOfInput && c <= ' ' && c != endOfFileMark) c = nextChar(in, error);
-  if (error != dos::ok) return error;
-  if (c == endOfInput || c == endOfFileMark) return dos::ok;
+  int c = nextChar(in, read);
+  while (c != endOfInput && c <= ' ' && c != endOfFileMark) c = nextChar(in, read);
+  if (read.error != dos::ok) return read;
+  if (c == endOfInput || c == endOfFileMark) return read;
 
-  Token read{};
+  Token taken{};
   while (c != endOfInput && c > ' ') {
-    if (read.length < tokenLimit) {
-      read.text[read.length++] = static_cast<char>(c);
+    if (taken.length < tokenLimit) {
+      taken.text[taken.length++] = static_cast<char>(c);
     } else {
-      read.cut = true;
+      taken.cut = true;
     }
-    c = nextChar(in, error);
+    c = nextChar(in, read);
   }
   if (c == 0) {
-    read.endedByNul = true;
-    c = nextChar(in, error);
+    taken.endedByNul = true;
+    c = nextChar(in, read);
     while (c != endOfInput && c != '\r' && c != '\n' && c != endOfFileMark) {
-      if (read.restLength < tokenLimit) read.rest[read.restLength++] = static_cast<char>(c);
-      c = nextChar(in, error);
+      if (taken.restLength < tokenLimit) taken.rest[taken.restLength++] = static_cast<char>(c);
+      c = nextChar(in, read);
     }
   }
-  if (token != nullptr) *token = read;
-  if (error != dos::ok) return error;
-  if (!parseWholeNumber(read.text, read.length, value)) {
+  if (token != nullptr) *token = taken;
+  if (read.error != dos::ok) return read;
+  if (!parseWholeNumber(taken.text, taken.length, value)) {
     *value = 0;
-    return dos::invalidNumber;
+    return Status{dos::invalidNumber};
   }
   // The rest of the token's line is skipped; nothing after it is read.
-  while (c != endOfInput && c != '\r' && c != '\n' && c != endOfFileMark) c = nextChar(in, error);
-  return error;
+  while (c != endOfInput && c != '\r' && c != '\n' && c != endOfFileMark) c = nextChar(in, read);
+  return read;
 }
 
 }  // namespace vornel

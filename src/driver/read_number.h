@@ -32,8 +32,8 @@ inline bool parseWholeNumber(const char* token, uint32_t length, int32_t* value)
 }
 
 // Skips characters 0 to 32 (26 ends the input), takes the token, skips the rest of its line.
-// No token gives 0. Returns the read's error number, or 106 for a token that is no number.
+// No token gives 0. Returns the read's status, or 106 for a token that is no number.
 // The token read goes to `token` when one is given.
-DosError readVertexCount(FileHandle input, int32_t* value, Token* token = nullptr);
+Status readVertexCount(FileHandle input, int32_t* value, Token* token = nullptr);
 
 }  // namespace vornel

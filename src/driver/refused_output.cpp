@@ -1,26 +1,20 @@
 #include "driver/refused_output.h"
 
-#include "driver/sentence.h"
-#include "platform/fatal_error.h"
-
 namespace vornel {
 namespace {
-
-// Static: the failure's sentence is written after this call returns.
-Sentence text;
 
 constexpr const char* waitOrMove = ": wait until it ends, or run vornel in another folder";
 
 // "another run of vornel (process 4321) is writing it: ...", as far as the lock tells.
-void addHolder(Sentence& sentence) {
-  const uint32_t process = createRefusal.holderProcess;
+void addHolder(Sentence& sentence, const CreateRefusal& refusal) {
+  const uint32_t process = refusal.holderProcess;
   if (process == 0) {
     addText(sentence,
             "another run of vornel or another program is writing it: wait until it "
             "ends, or run this one in another folder");
     return;
   }
-  switch (createRefusal.holder) {
+  switch (refusal.holder) {
     case Holder::vornelRun:
       addText(sentence, "another run of vornel (process ");
       addNumber(sentence, static_cast<int32_t>(process));
@@ -42,15 +36,15 @@ void addHolder(Sentence& sentence) {
 
 }  // namespace
 
-void explainRefusedOutput() {
+FailureDetail explainRefusedOutput(const CreateRefusal& refusal, Sentence& text) {
   text = Sentence{};
-  switch (createRefusal.why) {
+  switch (refusal.why) {
     case Refusal::none:
-      return;
+      return {};
     case Refusal::held:
-      addHolder(text);
+      addHolder(text, refusal);
       // The report goes to standard error then; the next try would be refused for this too.
-      if (createRefusal.standardOutputToo) {
+      if (refusal.standardOutputToo) {
         addText(text, "; standard output goes into it too: send standard output elsewhere");
       }
       break;
@@ -70,7 +64,7 @@ void explainRefusedOutput() {
               "overwrite: make vornel.out a file of its own");
       break;
   }
-  setFailureDetail({nullptr, finished(text)});
+  return {nullptr, finished(text)};
 }
 
 }  // namespace vornel

@@ -22,7 +22,6 @@
 // quadrilateral 3 .. 6 and keeps the block of two suffixes, "    3 5    3 6" and
 // "    3 6    4 6"; the second time it writes them from the block.
 #pragma once
-#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -76,29 +75,23 @@ inline uint32_t memoKey(const CompletionMemo& memo, uint32_t chain) {
 }
 
 // The most bytes a whole search over a closed list of m vertices keeps: a record of its m - 3
-// chords (each at most chordTextRoom characters) for each of its triangulations, the Catalan
-// number C(m - 2), and the block's head.
-constexpr uint64_t wholeSearchBytes(unsigned m) {
-  uint64_t triangulations = 1;  // C(0); C(k + 1) = C(k) * 2(2k + 1) / (k + 2)
-  for (unsigned k = 0; k + 2 < m; ++k) triangulations = triangulations * 2 * (2 * k + 1) / (k + 2);
+// chords (each at most chordTextRoom characters) for each of its `triangulations`, and the
+// block's head. The count is the counting's (the driver, which sees both, puts them together).
+constexpr uint64_t wholeSearchBytes(unsigned m, uint64_t triangulations) {
   return sizeof(BlockHead) + triangulations * SuffixRecord::size((m - 3) * chordTextRoom);
 }
-static_assert(wholeSearchBytes(6) == sizeof(BlockHead) + 14 * SuffixRecord::size(3 * chordTextRoom),
-              "the hexagon: 14 triangulations of 3 chords");
 
-// The budget of a whole search over a closed list of m vertices (4 .. maxListVertices): its
-// bytes where the pool could hold them, else more than the pool, which no capture is given.
-// Looked up, not computed, for it is asked at every outer completion.
+// A whole search's budget: its bytes where the pool could hold them, else more than the pool,
+// which no capture is given.
+constexpr uint32_t memoBudget(uint64_t bytes) {
+  return bytes <= memoPoolSize ? static_cast<uint32_t>(bytes) : memoPoolSize + 1;
+}
+
+// The budget of a whole search over a closed list of m vertices (4 .. maxListVertices), which
+// the run sets before the search (setWholeSearchBudgets). Looked up, not computed, for it is
+// asked at every outer completion.
 inline uint32_t wholeSearchBudget(unsigned m) {
-  static constexpr auto budgets = [] {
-    std::array<uint32_t, maxListVertices + 1> table{};
-    for (unsigned k = 4; k <= maxListVertices; ++k) {
-      const uint64_t bytes = wholeSearchBytes(k);
-      table[k] = bytes <= memoPoolSize ? static_cast<uint32_t>(bytes) : memoPoolSize + 1;
-    }
-    return table;
-  }();
-  return budgets[m];
+  return state.wholeSearchBudget[m];
 }
 
 // Forgets every chain: the side has a new candidate list, whose polygon has `size` positions.

@@ -9,8 +9,8 @@
 
 namespace vornel {
 void flushListing() {
-  DosError error = outputHandOver(state.outputFile);
-  if (error != dos::ok) fatalError(error, locEmitter);
+  const Status handedOver = outputHandOver(state.outputFile);
+  if (handedOver.error != dos::ok) fatalError(handedOver, locEmitter);
   if (state.onHandOver != nullptr) state.onHandOver(state.linesWritten);
 }
 

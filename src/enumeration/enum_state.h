@@ -132,6 +132,8 @@ struct EnumState {
   // Called after each buffer of the listing is handed over, with linesWritten; set by the
   // driver for the progress line, or null.
   void (*onHandOver)(uint64_t linesWritten);
+  // By m: the memo's budget of a whole search over m vertices (wholeSearchBudget).
+  uint32_t wholeSearchBudget[maxListVertices + 1];
 };
 
 extern EnumState state;

@@ -1,8 +1,8 @@
-// Mapping from the system's error codes to DOS error numbers.
+// Mapping from the system's error codes to statuses: a DOS error number and its cause.
 #pragma once
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/status.h"
 
 namespace vornel {
 
@@ -12,10 +12,11 @@ enum class IoKind { open, create, read, write, close };
 // The number for an error that DOS has no nearer one for, in an operation of `kind`.
 DosError generalError(IoKind kind);
 
-// The DOS error number nearest to `posixError` for an operation of `kind` (POSIX systems).
-DosError dosErrorFromErrno(int posixError, IoKind kind);
+// The DOS error number nearest to `posixError` for an operation of `kind`, with the cause it
+// tells (POSIX systems).
+Status statusFromErrno(int posixError, IoKind kind);
 
 // The same for a Win32 error code (Windows), whose low numbers are the DOS ones.
-DosError dosErrorFromWin32(uint32_t win32Error, IoKind kind);
+Status statusFromWin32(uint32_t win32Error, IoKind kind);
 
 }  // namespace vornel

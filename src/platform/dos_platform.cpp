@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "platform/dos_ticks.h"
-#include "platform/error_cause.h"
 #include "platform/platform.h"
 
 extern "C" {
@@ -41,67 +40,63 @@ uint16_t offsetOf(const void* data) {
   return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(data));
 }
 
-DosError openReadDos(const char* name, FileHandle* handle) {
+Status openReadDos(const char* name, FileHandle* handle) {
   DosCall call{.ax = 0x3D00, .dx = offsetOf(name)};  // open, read access, compatibility sharing
-  if (callDos(call)) return call.ax;
+  if (callDos(call)) return Status{call.ax};
   *handle = call.ax;
-  return dos::ok;
+  return Status{};
 }
 
 // DOS can tell neither another run holding the file nor standard output being it: those
 // refusals are the other systems' only.
-DosError createWriteDos(const char* name, FileHandle* handle) {
-  createRefusal = CreateRefusal{};
+Status createWriteDos(const char* name, FileHandle* handle) {
   DosCall call{.ax = 0x3C00, .cx = 0, .dx = offsetOf(name)};  // create or truncate, no attributes
-  if (callDos(call)) return call.ax;
+  if (callDos(call)) return Status{call.ax};
   *handle = call.ax;
-  return dos::ok;
+  return Status{};
 }
 
 // One call moves at most this much: a word-sized count, kept a multiple of the sector.
 constexpr uint32_t largestTransfer = 32 * 1024;
 
-DosError readFileDos(FileHandle handle, char* buffer, uint32_t size, uint32_t* got) {
+Status readFileDos(FileHandle handle, char* buffer, uint32_t size, uint32_t* got) {
   DosCall call{.ax = 0x3F00,
                .bx = static_cast<uint16_t>(handle),
                .cx = static_cast<uint16_t>(size < largestTransfer ? size : largestTransfer),
                .dx = offsetOf(buffer)};
-  if (callDos(call)) return call.ax;
+  if (callDos(call)) return Status{call.ax};
   *got = call.ax;
-  return dos::ok;
+  return Status{};
 }
 
 // A count of 0 would truncate the file there, so none is ever asked. DOS stores what fits and
 // says how much: fewer bytes than asked is a full disk, the file keeping what was stored.
-DosError writeAllDos(uint16_t handle, const char* data, uint32_t size) {
+Status writeAllDos(uint16_t handle, const char* data, uint32_t size) {
   while (size > 0) {
     const uint32_t piece = size < largestTransfer ? size : largestTransfer;
     DosCall call{
         .ax = 0x4000, .bx = handle, .cx = static_cast<uint16_t>(piece), .dx = offsetOf(data)};
-    if (callDos(call)) return call.ax;
-    if (call.ax < piece) {
-      noteErrorCause(dos::diskWriteError, ErrorCause::diskFull);
-      return dos::diskWriteError;
-    }
+    if (callDos(call)) return Status{call.ax};
+    if (call.ax < piece) return Status{dos::diskWriteError, ErrorCause::diskFull};
     data += piece;
     size -= piece;
   }
-  return dos::ok;
+  return Status{};
 }
 
-DosError writeFileDos(FileHandle handle, const char* data, uint32_t size) {
+Status writeFileDos(FileHandle handle, const char* data, uint32_t size) {
   return writeAllDos(static_cast<uint16_t>(handle), data, size);
 }
 
-DosError closeFileDos(FileHandle handle) {
+Status closeFileDos(FileHandle handle) {
   DosCall call{.ax = 0x3E00, .bx = static_cast<uint16_t>(handle)};
-  return callDos(call) ? call.ax : dos::ok;
+  return callDos(call) ? Status{call.ax} : Status{};
 }
 
 constexpr uint16_t standardOutput = 1;
 constexpr uint16_t standardError = 2;
 
-DosError writeConsoleDos(const char* data, uint32_t size) {
+Status writeStandardOutputDos(const char* data, uint32_t size) {
   return writeAllDos(standardOutput, data, size);
 }
 
@@ -207,7 +202,7 @@ PlatformOps systemPlatform() {
       .readFile = readFileDos,
       .writeFile = writeFileDos,
       .closeFile = closeFileDos,
-      .writeConsole = writeConsoleDos,
+      .writeStandardOutput = writeStandardOutputDos,
       .writeDiagnostic = writeDiagnosticDos,
       .diagnosticIsTerminal = diagnosticIsTerminalDos,
       .tickCount = tickCountDos,
@@ -221,7 +216,6 @@ PlatformOps systemPlatform() {
 }
 
 PlatformOps platform = systemPlatform();
-CreateRefusal createRefusal{};
 // DOS's file systems keep one name per file and no links, so vornel.out in the same folder is
 // never vornel.in under another name: nothing here compares them.
 FileHandle protectedInput = -1;

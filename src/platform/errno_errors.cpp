@@ -5,7 +5,6 @@
 #include <cerrno>
 
 #include "platform/dos_errors.h"
-#include "platform/error_cause.h"
 
 namespace vornel {
 namespace {
@@ -87,10 +86,8 @@ ErrorCause causeFromErrno(int posixError, IoKind kind) {
 
 }  // namespace
 
-DosError dosErrorFromErrno(int posixError, IoKind kind) {
-  const DosError error = numberFromErrno(posixError, kind);
-  noteErrorCause(error, causeFromErrno(posixError, kind));
-  return error;
+Status statusFromErrno(int posixError, IoKind kind) {
+  return Status{numberFromErrno(posixError, kind), causeFromErrno(posixError, kind)};
 }
 
 }  // namespace vornel

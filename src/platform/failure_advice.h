@@ -1,8 +1,8 @@
 // What a failure's sentence says to do, by the error number, its cause and what the failing
 // step was on; the words fit the system the program runs on.
 #pragma once
-#include "platform/error_cause.h"
 #include "platform/platform.h"
+#include "platform/status.h"
 
 namespace vornel {
 

@@ -12,8 +12,6 @@ void (*beforeFailureReport)() = nullptr;
 
 namespace {
 
-FailureDetail detail{};
-
 const char* stepText(uint32_t location) {
   switch (location) {
     case locOptionText:
@@ -119,7 +117,7 @@ void appendShown(char* out, uint32_t& length, const char* text, uint32_t size) {
 char folder[folderNameCapacity];
 char sentence[4 * sizeof folder + 512];
 
-uint32_t formatSentence(uint16_t code, uint32_t location, ErrorCause cause) {
+uint32_t formatSentence(uint16_t code, uint32_t location, ErrorCause cause, FailureDetail detail) {
   uint32_t n = 0;
   append(sentence, n, "vornel: ");
   if (detail.sentence != nullptr) {
@@ -162,10 +160,6 @@ uint32_t formatEscaped(char* out, unsigned char byte) {
   return 4;
 }
 
-void setFailureDetail(FailureDetail failureDetail) {
-  detail = failureDetail;
-}
-
 uint32_t formatErrorReport(char* out, uint16_t code, uint32_t location) {
   static const char hex[] = "0123456789ABCDEF";
   uint32_t length = 0;
@@ -183,23 +177,22 @@ uint32_t formatErrorReport(char* out, uint16_t code, uint32_t location) {
   return length;
 }
 
-void fatalError(uint16_t code, uint32_t location) {
-  // Taken first: the writes below may fail and note causes of their own.
-  const ErrorCause cause = errorCause(code);
+void fatalError(const Status& status, uint32_t location, FailureDetail detail) {
+  const uint16_t code = status.error;
   interruptedOperation = nullptr;  // the failure is reported as it is, interrupt or not
   if (beforeFailureReport != nullptr) beforeFailureReport();
   // What is still buffered for the file is not written: the file holds what had reached it.
   char report[48];
   uint32_t length = formatErrorReport(report, code, location);
-  // A failing console is not reported again: the diagnostic and the status still tell. Where
-  // standard output is vornel.out itself the report would land in that file: it goes to
+  // A failing standard output is not reported again: the diagnostic and the status still tell.
+  // Where standard output is vornel.out itself the report would land in that file: it goes to
   // standard error instead.
-  if (createRefusal.standardOutputToo) {
+  if (status.refusal.standardOutputToo) {
     platform.writeDiagnostic(report, length);
   } else {
-    (void)platform.writeConsole(report, length);
+    (void)platform.writeStandardOutput(report, length);
   }
-  platform.writeDiagnostic(sentence, formatSentence(code, location, cause));
+  platform.writeDiagnostic(sentence, formatSentence(code, location, status.cause, detail));
   platform.endProcess(code % 256);
   std::_Exit(code % 256);  // an end-of-process service that returned
 }

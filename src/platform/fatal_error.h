@@ -28,19 +28,20 @@ uint32_t formatEscaped(char* out, unsigned char byte);
 // "Runtime error NNN at SSSS:TTTT." and a line end; returns its length (at most 40).
 uint32_t formatErrorReport(char* out, uint16_t code, uint32_t location);
 
-// What a caller that knows more than the step and the error number (the value read, what to
-// write instead) sets just before fatalError; the texts must outlive the call. `sentence`
-// replaces the whole sentence on standard error, `advice` only what it says to do.
+// What a caller that knows more than the step and the status (the value read, what to write
+// instead) hands to fatalError with them. `sentence` replaces the whole sentence on standard
+// error, `advice` only what it says to do; null where the caller has none.
 struct FailureDetail {
-  const char* sentence;
-  const char* advice;
+  const char* sentence = nullptr;
+  const char* advice = nullptr;
 };
-void setFailureDetail(FailureDetail detail);
 
 // Called by fatalError before it writes anything, so that a line drawn on the terminal (the
 // progress line) is gone before the report; null when there is none.
 extern void (*beforeFailureReport)();
 
-[[noreturn]] void fatalError(uint16_t code, uint32_t location);
+// Ends the run for the failed `status` at the step `location`: its report, and the sentence that
+// its error number, its cause and `detail` make.
+[[noreturn]] void fatalError(const Status& status, uint32_t location, FailureDetail detail = {});
 
 }  // namespace vornel

@@ -12,14 +12,14 @@ char* partEnd(OutputFile& file) {
   return file.buffer + (file.part - file.handedOver % file.part);
 }
 
-DosError handOver(OutputFile& file, uint32_t size) {
+Status handOver(OutputFile& file, uint32_t size) {
   file.handedOver += size;
   return platform.writeFile(file.handle, file.buffer, size);
 }
 
 }  // namespace
 
-DosError outputCreate(OutputFile& file, const char* name) {
+Status outputCreate(OutputFile& file, const char* name) {
   file.next = file.buffer;
   file.part = outputBufferSize;
   file.cutRest = 0;
@@ -33,39 +33,39 @@ void outputExpect(OutputFile& file, uint64_t bytes) {
   file.limit = partEnd(file);
 }
 
-DosError outputFlush(OutputFile& file) {
+Status outputFlush(OutputFile& file) {
   const auto size = static_cast<uint32_t>(file.next - file.buffer);
-  if (size == 0) return dos::ok;
+  if (size == 0) return Status{};
   file.next = file.buffer;
   file.cutRest = 0;
-  const DosError error = handOver(file, size);
+  const Status written = handOver(file, size);
   file.limit = partEnd(file);
-  return error;
+  return written;
 }
 
-DosError outputHandOver(OutputFile& file) {
+Status outputHandOver(OutputFile& file) {
   const auto size = static_cast<uint32_t>(file.limit - file.buffer);
-  const DosError error = handOver(file, size);
+  const Status written = handOver(file, size);
   // The line cut at the limit: at most a line, from anywhere in the buffer's first part.
   const auto rest = static_cast<uint32_t>(file.next - file.limit);
   std::memmove(file.buffer, file.limit, rest);
   file.next = file.buffer + rest;
   file.cutRest = rest;
   file.limit = partEnd(file);
-  return error;
+  return written;
 }
 
-DosError outputEndCutLine(OutputFile& file) {
+Status outputEndCutLine(OutputFile& file) {
   file.next = file.buffer + file.cutRest;  // the lines after it are dropped
   return outputFlush(file);
 }
 
-DosError outputWrite(OutputFile& file, const char* data, uint32_t size) {
+Status outputWrite(OutputFile& file, const char* data, uint32_t size) {
   while (size > 0) {
     auto room = static_cast<uint32_t>(file.buffer + outputBufferSize - file.next);
     if (room == 0) {
-      DosError error = outputFlush(file);
-      if (error != dos::ok) return error;
+      const Status flushed = outputFlush(file);
+      if (flushed.error != dos::ok) return flushed;
       room = outputBufferSize;
     }
     const uint32_t part = size < room ? size : room;
@@ -74,13 +74,13 @@ DosError outputWrite(OutputFile& file, const char* data, uint32_t size) {
     data += part;
     size -= part;
   }
-  return dos::ok;
+  return Status{};
 }
 
-DosError outputClose(OutputFile& file) {
-  DosError flushed = outputFlush(file);
-  DosError closed = platform.closeFile(file.handle);
-  return flushed != dos::ok ? flushed : closed;
+Status outputClose(OutputFile& file) {
+  const Status flushed = outputFlush(file);
+  const Status closed = platform.closeFile(file.handle);
+  return flushed.error != dos::ok ? flushed : closed;
 }
 
 }  // namespace vornel

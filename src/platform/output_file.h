@@ -56,18 +56,18 @@ struct OutputFile {
   alignas(pageSize) char buffer[outputBufferSize + outputLineRoom];
 };
 
-DosError outputCreate(OutputFile& file, const char* name);
-DosError outputWrite(OutputFile& file, const char* data, uint32_t size);
+Status outputCreate(OutputFile& file, const char* name);
+Status outputWrite(OutputFile& file, const char* data, uint32_t size);
 // Writes out everything buffered.
-DosError outputFlush(OutputFile& file);
+Status outputFlush(OutputFile& file);
 // Hands the listing's part over: the buffer up to `limit`, where a listing line has ended past
 // it. The rest of that line moves to the buffer's start, and the next part's limit is set.
-DosError outputHandOver(OutputFile& file);
+Status outputHandOver(OutputFile& file);
 // For a run that ends early: writes the rest of the line the last part cut, so that the file
 // ends with a whole line, and drops whatever else is buffered.
-DosError outputEndCutLine(OutputFile& file);
+Status outputEndCutLine(OutputFile& file);
 // Flushes, then closes; the close is reported even when the flush worked.
-DosError outputClose(OutputFile& file);
+Status outputClose(OutputFile& file);
 
 // Tells the file how many bytes are about to follow, before the listing, with nothing buffered;
 // without it buffers are handed over full.

@@ -1,29 +1,12 @@
-// The platform seam: DOS-style file, console and tick services. The rest of the program reaches
-// the machine only through the `platform` table, so a test can put a failing implementation of
-// any single operation in its place.
+// The platform seam: DOS-style file, standard stream and tick services. The rest of the program
+// reaches the machine only through the `platform` table, so a test can put a failing implementation
+// of any single operation in its place.
 #pragma once
 #include <cstdint>
 
+#include "platform/status.h"
+
 namespace vornel {
-
-// A DOS error number; 0 means the operation succeeded.
-using DosError = uint16_t;
-
-namespace dos {
-constexpr DosError ok = 0;
-constexpr DosError fileNotFound = 2;
-constexpr DosError pathNotFound = 3;
-constexpr DosError tooManyOpenFiles = 4;
-constexpr DosError accessDenied = 5;
-constexpr DosError invalidHandle = 6;
-constexpr DosError notEnoughMemory = 8;
-constexpr DosError invalidAccess = 12;
-constexpr DosError diskReadError = 100;
-constexpr DosError diskWriteError = 101;
-constexpr DosError invalidNumber = 106;
-constexpr DosError rangeCheck = 201;
-constexpr DosError stackOverflow = 202;
-}  // namespace dos
 
 // A file descriptor on POSIX systems; on Windows a kernel handle, which fits 32 bits also in a
 // 64-bit process.
@@ -31,22 +14,22 @@ using FileHandle = int;
 
 struct PlatformOps {
   // Opens an existing file for reading; a folder is refused with access denied.
-  DosError (*openRead)(const char* name, FileHandle* handle);
+  Status (*openRead)(const char* name, FileHandle* handle);
   // Creates a file for writing, emptying it if it exists. A regular file is this run's alone
   // while it is open: one that another run or program has locked is refused with access
-  // denied, left as it was, and `createRefusal` tells why. So is one that is `protectedInput`
+  // denied, left as it was, and the status's refusal tells why. So is one that is `protectedInput`
   // or standard output by any name (a link, /dev/stdout, `1<>`): the same regular file, FIFO,
   // pipe, socket or block device. A character device (/dev/null, a terminal) keeps nothing of
   // what is written to it, and is written as it is.
-  DosError (*createWrite)(const char* name, FileHandle* handle);
+  Status (*createWrite)(const char* name, FileHandle* handle);
   // Reads up to `size` bytes; `*got` is 0 at the end of the file.
-  DosError (*readFile)(FileHandle handle, char* buffer, uint32_t size, uint32_t* got);
+  Status (*readFile)(FileHandle handle, char* buffer, uint32_t size, uint32_t* got);
   // Writes all `size` bytes or reports why not: an interrupted call is made again, a short one
   // goes on with the rest, and after a failure the file holds the bytes stored before it.
-  DosError (*writeFile)(FileHandle handle, const char* data, uint32_t size);
-  DosError (*closeFile)(FileHandle handle);
+  Status (*writeFile)(FileHandle handle, const char* data, uint32_t size);
+  Status (*closeFile)(FileHandle handle);
   // Standard output.
-  DosError (*writeConsole)(const char* data, uint32_t size);
+  Status (*writeStandardOutput)(const char* data, uint32_t size);
   // Standard error: plain-language diagnostics and the progress line; never checked.
   void (*writeDiagnostic)(const char* data, uint32_t size);
   bool (*diagnosticIsTerminal)();
@@ -67,26 +50,6 @@ struct PlatformOps {
   // Never returns.
   void (*endInterrupted)(int interrupt);
 };
-
-// Why createWrite refused its file, where access denied alone would not tell the user.
-enum class Refusal : uint8_t {
-  none,
-  held,                    // another process locks it
-  isStandardOutput,        // a regular file that standard output writes too
-  isStandardOutputStream,  // the pipe, FIFO, socket or block device standard output writes
-  isInput,                 // vornel.in
-};
-// Who holds the lock of a refused file, where the system tells.
-enum class Holder : uint8_t { unknown, vornelRun, otherProgram };
-struct CreateRefusal {
-  Refusal why = Refusal::none;
-  Holder holder = Holder::unknown;
-  uint32_t holderProcess = 0;  // the holder's process id where its lock tells it; else 0
-  // Standard output is the very file refused (found as for isStandardOutput, whatever the
-  // reason given): the failure report then goes to standard error, never into that file.
-  bool standardOutputToo = false;
-};
-extern CreateRefusal createRefusal;
 
 // The open file that createWrite must never empty or write: vornel.in once the run has it
 // open; -1 while there is none. Files are compared as opened (one device and file number on

@@ -53,22 +53,22 @@ int openWithRetry(const char* name, int flags, mode_t mode) {
   return fd;
 }
 
-DosError openReadPosix(const char* name, FileHandle* handle) {
+Status openReadPosix(const char* name, FileHandle* handle) {
   const int fd = openWithRetry(name, O_RDONLY | O_CLOEXEC, 0);
-  if (fd < 0) return dosErrorFromErrno(errno, IoKind::open);
+  if (fd < 0) return statusFromErrno(errno, IoKind::open);
   struct stat info;
   if (fstat(fd, &info) != 0) {
     const int error = errno;
     close(fd);
-    return dosErrorFromErrno(error, IoKind::open);
+    return statusFromErrno(error, IoKind::open);
   }
   if (S_ISDIR(info.st_mode)) {
     // DOS cannot open a folder as a file: the open itself is refused.
     close(fd);
-    return dos::accessDenied;
+    return Status{dos::accessDenied};
   }
   *handle = fd;
-  return dos::ok;
+  return Status{};
 }
 
 // One stored file: the same device and file number, and no character device. What is written
@@ -153,11 +153,12 @@ uint32_t flockHolder(int fd) {
 #endif
 
 // A lock that another process holds: the refusal names it where its lock tells who it is.
-DosError refuseHeld(uint32_t pid) {
-  createRefusal.why = Refusal::held;
-  createRefusal.holderProcess = pid;
-  createRefusal.holder = pid != 0 ? holderOf(pid) : Holder::unknown;
-  return dos::accessDenied;
+Status refuseHeld(uint32_t pid) {
+  Status refused{dos::accessDenied};
+  refused.refusal.why = Refusal::held;
+  refused.refusal.holder = pid != 0 ? holderOf(pid) : Holder::unknown;
+  refused.refusal.holderProcess = pid;
+  return refused;
 }
 
 // A lock call's error: held, no locks on this file system (the run goes on without one, as it
@@ -174,11 +175,11 @@ LockResult lockResult(int result, int error) {
 // then an fcntl one, so that a program that locks either way (the flock tool, a script's
 // lockf) keeps this run out, and this run keeps out both kinds. Locks are advisory: they keep
 // out only those that ask for them. Another run of vornel holds both.
-DosError lockWhole(int fd) {
+Status lockWhole(int fd) {
 #if defined(VORNEL_HAVE_FLOCK)
   const int flocked = flock(fd, LOCK_EX | LOCK_NB);
   const LockResult whole = lockResult(flocked, errno);
-  if (whole == LockResult::failed) return dosErrorFromErrno(errno, IoKind::create);
+  if (whole == LockResult::failed) return statusFromErrno(errno, IoKind::create);
   if (whole == LockResult::held) {
     // flock tells no holder: another run's fcntl lock may, else the system's list of locks.
     const uint32_t holder = fcntlHolder(fd);
@@ -193,80 +194,89 @@ DosError lockWhole(int fd) {
   switch (lockResult(locked, error)) {
     case LockResult::taken:
     case LockResult::none:
-      return dos::ok;
+      return Status{};
     case LockResult::failed:
-      return dosErrorFromErrno(error, IoKind::create);
+      return statusFromErrno(error, IoKind::create);
     case LockResult::held:
       break;
   }
   const uint32_t holder = fcntlHolder(fd);
   // Where flock is made of fcntl locks (NFS) this process's own flock lock is the one found.
-  if (holder == static_cast<uint32_t>(getpid())) return dos::ok;
+  if (holder == static_cast<uint32_t>(getpid())) return Status{};
   return refuseHeld(holder);
 }
 
+Status refusedAs(Refusal why) {
+  Status refused{dos::accessDenied};
+  refused.refusal.why = why;
+  return refused;
+}
+
 // vornel.out is checked before it is emptied: not vornel.in, not standard output (as stored
-// files), not locked by another process; then it is locked and cut to nothing. A FIFO or a
-// device is written as it is.
-DosError claimFile(int fd) {
-  struct stat info;
-  if (fstat(fd, &info) != 0) return dosErrorFromErrno(errno, IoKind::create);
+// files, `standardOutputToo`), not locked by another process; then it is locked and cut to
+// nothing. A FIFO or a device is written as it is.
+Status claimFile(int fd, struct stat& info, bool standardOutputToo) {
   struct stat other;
-  // Standard output that cannot be looked at is taken as another file, as it was before.
-  createRefusal.standardOutputToo = fstat(1, &other) == 0 && sharesStoredFile(info, other);
   if (protectedInput >= 0) {
     // vornel.in that cannot be looked at now is not emptied on a guess.
-    if (fstat(protectedInput, &other) != 0) return dosErrorFromErrno(errno, IoKind::create);
-    if (sharesStoredFile(info, other)) {
-      createRefusal.why = Refusal::isInput;
-      return dos::accessDenied;
-    }
+    if (fstat(protectedInput, &other) != 0) return statusFromErrno(errno, IoKind::create);
+    if (sharesStoredFile(info, other)) return refusedAs(Refusal::isInput);
   }
   if (S_ISREG(info.st_mode)) {
-    const DosError locked = lockWhole(fd);
-    if (locked != dos::ok) return locked;
+    const Status locked = lockWhole(fd);
+    if (locked.error != dos::ok) return locked;
   }
-  if (createRefusal.standardOutputToo) {
-    createRefusal.why =
-        S_ISREG(info.st_mode) ? Refusal::isStandardOutput : Refusal::isStandardOutputStream;
-    return dos::accessDenied;
+  if (standardOutputToo) {
+    return refusedAs(S_ISREG(info.st_mode) ? Refusal::isStandardOutput
+                                           : Refusal::isStandardOutputStream);
   }
-  if (!S_ISREG(info.st_mode)) return dos::ok;
+  if (!S_ISREG(info.st_mode)) return Status{};
   // Only a file with bytes in it is cut: ext4 takes a cut to nothing, even of an empty file,
   // for a file about to be replaced, and allocates all its blocks at its close (about a quarter
   // more system time at N = 16). The size is looked at under the lock: another run may have
   // written the file since the look above.
-  if (fstat(fd, &info) != 0) return dosErrorFromErrno(errno, IoKind::create);
-  if (info.st_size == 0) return dos::ok;
+  if (fstat(fd, &info) != 0) return statusFromErrno(errno, IoKind::create);
+  if (info.st_size == 0) return Status{};
   int cut;
   do {
     cut = ftruncate(fd, 0);
   } while (cut != 0 && errno == EINTR);
-  return cut == 0 ? dos::ok : dosErrorFromErrno(errno, IoKind::create);
+  return cut == 0 ? Status{} : statusFromErrno(errno, IoKind::create);
 }
 
-DosError createWritePosix(const char* name, FileHandle* handle) {
-  createRefusal = CreateRefusal{};
+// Standard output that cannot be looked at is taken as another file, as it was before. Whatever
+// refuses the file, the refusal tells whether standard output is it.
+Status checkAndClaim(int fd) {
+  struct stat info;
+  if (fstat(fd, &info) != 0) return statusFromErrno(errno, IoKind::create);
+  struct stat other;
+  const bool standardOutputToo = fstat(1, &other) == 0 && sharesStoredFile(info, other);
+  Status claimed = claimFile(fd, info, standardOutputToo);
+  if (claimed.error != dos::ok) claimed.refusal.standardOutputToo = standardOutputToo;
+  return claimed;
+}
+
+Status createWritePosix(const char* name, FileHandle* handle) {
   const int fd = openWithRetry(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return dosErrorFromErrno(errno, IoKind::create);
-  const DosError claimed = claimFile(fd);
-  if (claimed != dos::ok) {
+  if (fd < 0) return statusFromErrno(errno, IoKind::create);
+  const Status claimed = checkAndClaim(fd);
+  if (claimed.error != dos::ok) {
     close(fd);  // with it go the locks this run may have taken
     return claimed;
   }
   *handle = fd;
-  return dos::ok;
+  return Status{};
 }
 
-DosError readFilePosix(FileHandle handle, char* buffer, uint32_t size, uint32_t* got) {
+Status readFilePosix(FileHandle handle, char* buffer, uint32_t size, uint32_t* got) {
   ssize_t n;
   do {
     lookBeforeCall(handle, 0);  // an input that never ends is read in many calls
     n = read(handle, buffer, size);
   } while (n < 0 && errno == EINTR);
-  if (n < 0) return dosErrorFromErrno(errno, IoKind::read);
+  if (n < 0) return statusFromErrno(errno, IoKind::read);
   *got = static_cast<uint32_t>(n);
-  return dos::ok;
+  return Status{};
 }
 
 // Whether a write to `fd` of a short text (at most PIPE_BUF bytes) goes through without
@@ -280,29 +290,29 @@ bool writableAtOnce(int fd) {
 
 // Writes everything or fails; a write that stores nothing is a full disk. Once an interrupt
 // has come, a write that would wait is a failure: no second signal will come to end it.
-DosError writeAll(int fd, const char* data, uint32_t size) {
+Status writeAll(int fd, const char* data, uint32_t size) {
   uint32_t written = 0;
   while (written < size) {
     lookBeforeCall(fd, written);
-    if (interruptCame != 0 && !writableAtOnce(fd)) return dos::diskWriteError;
+    if (interruptCame != 0 && !writableAtOnce(fd)) return Status{dos::diskWriteError};
     const ssize_t n = write(fd, data + written, size - written);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return dosErrorFromErrno(errno, IoKind::write);
+      return statusFromErrno(errno, IoKind::write);
     }
-    if (n == 0) return dos::diskWriteError;
+    if (n == 0) return Status{dos::diskWriteError};
     written += static_cast<uint32_t>(n);
   }
-  return dos::ok;
+  return Status{};
 }
 
-DosError closeFilePosix(FileHandle handle) {
+Status closeFilePosix(FileHandle handle) {
   // On Linux the descriptor is gone even when close is interrupted: never retry it.
-  if (close(handle) != 0 && errno != EINTR) return dosErrorFromErrno(errno, IoKind::close);
-  return dos::ok;
+  if (close(handle) != 0 && errno != EINTR) return statusFromErrno(errno, IoKind::close);
+  return Status{};
 }
 
-DosError writeConsolePosix(const char* data, uint32_t size) {
+Status writeStandardOutputPosix(const char* data, uint32_t size) {
   return writeAll(1, data, size);
 }
 
@@ -422,7 +432,7 @@ PlatformOps systemPlatform() {
       .readFile = readFilePosix,
       .writeFile = writeAll,
       .closeFile = closeFilePosix,
-      .writeConsole = writeConsolePosix,
+      .writeStandardOutput = writeStandardOutputPosix,
       .writeDiagnostic = writeDiagnosticPosix,
       .diagnosticIsTerminal = diagnosticIsTerminalPosix,
       .tickCount = tickCountPosix,
@@ -436,7 +446,6 @@ PlatformOps systemPlatform() {
 }
 
 PlatformOps platform = systemPlatform();
-CreateRefusal createRefusal{};
 FileHandle protectedInput = -1;
 void (*interruptedOperation)(FileHandle, uint32_t) = nullptr;
 

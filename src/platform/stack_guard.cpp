@@ -4,4 +4,8 @@ namespace vornel {
 
 uintptr_t stackLowBound = 0;
 
+void stackRanLow(uint32_t location) {
+  fatalError(Status{dos::stackOverflow}, location);
+}
+
 }  // namespace vornel

@@ -18,6 +18,10 @@ inline void initStackGuard() {
   stackLowBound = platform.stackLowLimit();
 }
 
+// Ends the run with error 202 at `location`. Out of line, so that each check is a compare and a
+// call: the status is made in one place (the MS-DOS program's code grows with each copy).
+[[noreturn]] void stackRanLow(uint32_t location);
+
 // Ends the run with error 202 unless `frameBytes` more, plus the reserve and the report's room,
 // still fit.
 inline void checkStack(uintptr_t frameBytes, uint32_t location) {
@@ -29,7 +33,7 @@ inline void checkStack(uintptr_t frameBytes, uint32_t location) {
   const auto here = reinterpret_cast<uintptr_t>(&local);
 #endif
   if (here < stackLowBound + frameBytes + stackReserve + fatalErrorRoom) {
-    fatalError(dos::stackOverflow, location);
+    stackRanLow(location);
   }
 }
 

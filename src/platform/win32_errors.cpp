@@ -2,7 +2,6 @@
 #include <windows.h>
 
 #include "platform/dos_errors.h"
-#include "platform/error_cause.h"
 
 namespace vornel {
 namespace {
@@ -62,10 +61,8 @@ ErrorCause causeFromWin32(uint32_t win32Error) {
 
 }  // namespace
 
-DosError dosErrorFromWin32(uint32_t win32Error, IoKind kind) {
-  const DosError error = numberFromWin32(win32Error, kind);
-  noteErrorCause(error, causeFromWin32(win32Error));
-  return error;
+Status statusFromWin32(uint32_t win32Error, IoKind kind) {
+  return Status{numberFromWin32(win32Error, kind), causeFromWin32(win32Error)};
 }
 
 }  // namespace vornel

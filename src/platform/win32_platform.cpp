@@ -16,21 +16,21 @@ HANDLE toHandle(FileHandle handle) {
   return LongToHandle(handle);
 }
 
-DosError lastError(IoKind kind) {
-  return dosErrorFromWin32(GetLastError(), kind);
+Status lastError(IoKind kind) {
+  return statusFromWin32(GetLastError(), kind);
 }
 
 // Without backup semantics CreateFileA refuses a folder with access denied, as DOS does.
-DosError openFile(const char* name, DWORD access, DWORD share, DWORD disposition, IoKind kind,
-                  FileHandle* handle) {
+Status openFile(const char* name, DWORD access, DWORD share, DWORD disposition, IoKind kind,
+                FileHandle* handle) {
   const HANDLE file =
       CreateFileA(name, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return lastError(kind);
   *handle = HandleToLong(file);
-  return dos::ok;
+  return Status{};
 }
 
-DosError openReadWin32(const char* name, FileHandle* handle) {
+Status openReadWin32(const char* name, FileHandle* handle) {
   return openFile(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
                   IoKind::open, handle);
 }
@@ -102,27 +102,27 @@ void lookBeforeCall(HANDLE handle, uint32_t written) {
 // Shared for reading only: while this run writes the file, no other may open it to write, and
 // a run that finds it held is refused before anything is emptied. So is a name for vornel.in
 // or for the file standard output writes.
-DosError createWriteWin32(const char* name, FileHandle* handle) {
-  createRefusal = CreateRefusal{};
+Status createWriteWin32(const char* name, FileHandle* handle) {
   lookBeforeCall(INVALID_HANDLE_VALUE, 0);
-  createRefusal.standardOutputToo = namesFileOf(name, GetStdHandle(STD_OUTPUT_HANDLE));
+  Status refused{dos::accessDenied};
+  refused.refusal.standardOutputToo = namesFileOf(name, GetStdHandle(STD_OUTPUT_HANDLE));
   if (protectedInput != -1 && namesFileOf(name, toHandle(protectedInput))) {
-    createRefusal.why = Refusal::isInput;
-    return dos::accessDenied;
+    refused.refusal.why = Refusal::isInput;
+    return refused;
   }
-  if (createRefusal.standardOutputToo) {
-    createRefusal.why = Refusal::isStandardOutput;
-    return dos::accessDenied;
+  if (refused.refusal.standardOutputToo) {
+    refused.refusal.why = Refusal::isStandardOutput;
+    return refused;
   }
-  const DosError created =
+  Status created =
       openFile(name, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, IoKind::create, handle);
-  if (created == dos::accessDenied && GetLastError() == ERROR_SHARING_VIOLATION) {
-    createRefusal.why = Refusal::held;
+  if (created.error == dos::accessDenied && GetLastError() == ERROR_SHARING_VIOLATION) {
+    created.refusal.why = Refusal::held;
   }
   return created;
 }
 
-DosError readFileWin32(FileHandle handle, char* buffer, uint32_t size, uint32_t* got) {
+Status readFileWin32(FileHandle handle, char* buffer, uint32_t size, uint32_t* got) {
   DWORD n = 0;
   lookBeforeCall(toHandle(handle), 0);
   if (!ReadFile(toHandle(handle), buffer, size, &n, nullptr)) {
@@ -132,11 +132,11 @@ DosError readFileWin32(FileHandle handle, char* buffer, uint32_t size, uint32_t*
     n = 0;
   }
   *got = n;
-  return dos::ok;
+  return Status{};
 }
 
 // Writes everything or fails; a write that stores nothing is a full disk.
-DosError writeAllWin32(HANDLE handle, const char* data, uint32_t size) {
+Status writeAllWin32(HANDLE handle, const char* data, uint32_t size) {
   uint32_t written = 0;
   while (written < size) {
     lookBeforeCall(handle, written);
@@ -145,22 +145,22 @@ DosError writeAllWin32(HANDLE handle, const char* data, uint32_t size) {
       lookBeforeCall(handle, written + n);  // stopped by the interrupt's handler
       return lastError(IoKind::write);
     }
-    if (n == 0) return dos::diskWriteError;
+    if (n == 0) return Status{dos::diskWriteError};
     written += n;
   }
-  return dos::ok;
+  return Status{};
 }
 
-DosError writeFileWin32(FileHandle handle, const char* data, uint32_t size) {
+Status writeFileWin32(FileHandle handle, const char* data, uint32_t size) {
   return writeAllWin32(toHandle(handle), data, size);
 }
 
-DosError closeFileWin32(FileHandle handle) {
-  return CloseHandle(toHandle(handle)) ? dos::ok : lastError(IoKind::close);
+Status closeFileWin32(FileHandle handle) {
+  return CloseHandle(toHandle(handle)) ? Status{} : lastError(IoKind::close);
 }
 
 // A standard handle that is missing is null: WriteFile fails with invalid handle, as on POSIX.
-DosError writeConsoleWin32(const char* data, uint32_t size) {
+Status writeStandardOutputWin32(const char* data, uint32_t size) {
   return writeAllWin32(GetStdHandle(STD_OUTPUT_HANDLE), data, size);
 }
 
@@ -262,7 +262,7 @@ PlatformOps systemPlatform() {
       .readFile = readFileWin32,
       .writeFile = writeFileWin32,
       .closeFile = closeFileWin32,
-      .writeConsole = writeConsoleWin32,
+      .writeStandardOutput = writeStandardOutputWin32,
       .writeDiagnostic = writeDiagnosticWin32,
       .diagnosticIsTerminal = diagnosticIsTerminalWin32,
       .tickCount = tickCountWin32,
@@ -276,7 +276,6 @@ PlatformOps systemPlatform() {
 }
 
 PlatformOps platform = systemPlatform();
-CreateRefusal createRefusal{};
 FileHandle protectedInput = -1;
 void (*interruptedOperation)(FileHandle, uint32_t) = nullptr;
 

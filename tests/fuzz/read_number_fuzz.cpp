@@ -16,14 +16,14 @@ size_t position;
 size_t blockLimit;
 size_t largestBlock;
 
-vornel::DosError serve(vornel::FileHandle, char* buffer, uint32_t size, uint32_t* got) {
+vornel::Status serve(vornel::FileHandle, char* buffer, uint32_t size, uint32_t* got) {
   size_t n = size < blockLimit ? size : blockLimit;
   if (n > inputSize - position) n = inputSize - position;
   for (size_t i = 0; i < n; ++i) buffer[i] = static_cast<char>(input[position + i]);
   position += n;
   if (size > largestBlock) largestBlock = size;
   *got = static_cast<uint32_t>(n);
-  return 0;
+  return vornel::Status{};
 }
 
 struct Expected {
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   largestBlock = 0;
   vornel::platform.readFile = serve;
   int32_t value = -1;
-  vornel::DosError error = vornel::readVertexCount(0, &value);
+  const vornel::DosError error = vornel::readVertexCount(0, &value).error;
   Expected expected = rules(input, inputSize);
   if (error != expected.error) std::abort();
   if (error == 0 && value != expected.value) std::abort();

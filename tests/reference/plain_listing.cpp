@@ -119,7 +119,8 @@ void plainListing(int n, Sink sink, void* context) {
   p.sink = sink;
   p.context = context;
   p.n = static_cast<uint16_t>(n);
-  // The count: the Catalan number of index n - 2.
+  // The count: the Catalan number of index n - 2, by its own recurrence. An oracle independent of
+  // the program by design: it shares none of the count's code, so a fault there shows here.
   uint64_t count = 1;
   for (int i = 0; i < n - 2; ++i) count = count * 2 * (2 * i + 1) / (i + 2);
   std::string head = std::to_string(count) + "\r\n";

@@ -20,36 +20,39 @@ bool failsNow(Op op) {
   for (const Fault& fault : plannedFaults) {
     if (fault.call != 0 && fault.op == op && fault.call == n) failing = &fault;
   }
-  if (failing != nullptr) vornel::noteErrorCause(failing->error, failing->cause);
   return failing != nullptr;
 }
 
-vornel::DosError openRead(const char* name, vornel::FileHandle* handle) {
-  return failsNow(Op::openRead) ? failing->error : real.openRead(name, handle);
+// The failing call's status, as a mapping gives it: the number with its cause (and for
+// createWrite its refusal).
+vornel::Status failed() {
+  return vornel::Status{failing->error, failing->cause, failing->refusal};
 }
-vornel::DosError createWrite(const char* name, vornel::FileHandle* handle) {
-  if (!failsNow(Op::createWrite)) return real.createWrite(name, handle);
-  vornel::createRefusal = failing->refusal;
-  return failing->error;
+
+vornel::Status openRead(const char* name, vornel::FileHandle* handle) {
+  return failsNow(Op::openRead) ? failed() : real.openRead(name, handle);
 }
-vornel::DosError readFile(vornel::FileHandle h, char* buffer, uint32_t size, uint32_t* got) {
-  return failsNow(Op::readFile) ? failing->error : real.readFile(h, buffer, size, got);
+vornel::Status createWrite(const char* name, vornel::FileHandle* handle) {
+  return failsNow(Op::createWrite) ? failed() : real.createWrite(name, handle);
 }
-vornel::DosError writeFile(vornel::FileHandle h, const char* data, uint32_t size) {
-  if (failsNow(Op::writeFile)) return failing->error;
-  vornel::DosError error = real.writeFile(h, data, size);
-  if (error == 0) counts.bytesWritten += size;
-  return error;
+vornel::Status readFile(vornel::FileHandle h, char* buffer, uint32_t size, uint32_t* got) {
+  return failsNow(Op::readFile) ? failed() : real.readFile(h, buffer, size, got);
 }
-vornel::DosError closeFile(vornel::FileHandle h) {
+vornel::Status writeFile(vornel::FileHandle h, const char* data, uint32_t size) {
+  if (failsNow(Op::writeFile)) return failed();
+  const vornel::Status written = real.writeFile(h, data, size);
+  if (written.error == vornel::dos::ok) counts.bytesWritten += size;
+  return written;
+}
+vornel::Status closeFile(vornel::FileHandle h) {
   if (failsNow(Op::closeFile)) {
     real.closeFile(h);
-    return failing->error;
+    return failed();
   }
   return real.closeFile(h);
 }
-vornel::DosError writeConsole(const char* data, uint32_t size) {
-  return failsNow(Op::writeConsole) ? failing->error : real.writeConsole(data, size);
+vornel::Status writeStandardOutput(const char* data, uint32_t size) {
+  return failsNow(Op::writeStandardOutput) ? failed() : real.writeStandardOutput(data, size);
 }
 
 int pendingInterrupt() {
@@ -82,7 +85,7 @@ void installFaults(Fault fault, Fault also) {
   vornel::platform.readFile = readFile;
   vornel::platform.writeFile = writeFile;
   vornel::platform.closeFile = closeFile;
-  vornel::platform.writeConsole = writeConsole;
+  vornel::platform.writeStandardOutput = writeStandardOutput;
   vornel::platform.endProcess = endProcess;
   vornel::platform.pendingInterrupt = pendingInterrupt;
 }

@@ -1,4 +1,4 @@
-// A platform wrapper, in the manner of a fault-injecting environment: the file, console and
+// A platform wrapper, in the manner of a fault-injecting environment: the file, standard output and
 // interrupt operations are passed to the real ones and counted, and the chosen call of one of
 // them fails with a chosen DOS error instead. What was counted is left in "calls.txt" when the
 // process ends through endProcess.
@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/error_cause.h"
 #include "platform/platform.h"
 
 namespace testing_support {
@@ -17,7 +16,7 @@ enum class Op {
   readFile,
   writeFile,
   closeFile,
-  writeConsole,
+  writeStandardOutput,
   pendingInterrupt,
   count
 };
@@ -28,7 +27,7 @@ struct Fault {
   // The error number; for pendingInterrupt the interrupt (a signal's number), there from the
   // chosen look on.
   vornel::DosError error;
-  vornel::ErrorCause cause = vornel::ErrorCause::unknown;  // noted as a mapping notes it
+  vornel::ErrorCause cause = vornel::ErrorCause::unknown;  // given with it, as a mapping gives it
   vornel::CreateRefusal refusal{};                         // what a failing createWrite tells
 };
 

@@ -11,7 +11,7 @@ namespace testing_support {
 struct RunResult {
   int status = -1;                    // exit status, or -1 when the process died by a signal
   int signal = 0;                     // the signal that ended it, if any
-  std::string console;                // standard output
+  std::string standardOutput;         // standard output
   std::string diagnostics;            // standard error
   std::optional<std::string> output;  // vornel.out, if it exists
   std::string folder;
@@ -82,7 +82,7 @@ int startBinary(const ScratchFolder& folder);
 RunResult awaitBinary(const ScratchFolder& folder, int process);
 
 // POSIX only. Runs the built binary in `folder` with standard output one end of a pipe or of a
-// socket pair, whose other end this process reads into `console` to its end.
+// socket pair, whose other end this process reads into `standardOutput` to its end.
 enum class Stream { pipe, socket };
 RunResult runBinaryIntoStream(const ScratchFolder& folder, Stream stream);
 #endif

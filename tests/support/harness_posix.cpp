@@ -18,16 +18,16 @@
 namespace testing_support {
 namespace {
 
-RunResult collect(const ScratchFolder& folder, int waitStatus, const std::string& consolePath,
-                  const std::string& errorPath) {
+RunResult collect(const ScratchFolder& folder, int waitStatus,
+                  const std::string& standardOutputPath, const std::string& errorPath) {
   RunResult result;
   if (WIFEXITED(waitStatus)) result.status = WEXITSTATUS(waitStatus);
   if (WIFSIGNALED(waitStatus)) result.signal = WTERMSIG(waitStatus);
-  result.console = slurp(consolePath);
+  result.standardOutput = slurp(standardOutputPath);
   result.diagnostics = slurp(errorPath);
   result.output = folder.read("vornel.out");
   result.folder = folder.path();
-  std::remove(consolePath.c_str());
+  std::remove(standardOutputPath.c_str());
   std::remove(errorPath.c_str());
   return result;
 }
@@ -35,15 +35,15 @@ RunResult collect(const ScratchFolder& folder, int waitStatus, const std::string
 }  // namespace
 
 RunResult runInChild(const ScratchFolder& folder, const std::function<void()>& setup) {
-  const std::string consolePath = folder.path() + ".console";
+  const std::string standardOutputPath = folder.path() + ".stdout";
   const std::string errorPath = folder.path() + ".errors";
   pid_t child = fork();
   if (child == 0) {
-    int console = open(consolePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int standardOutput = open(standardOutputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int errors = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(console, 1);
+    dup2(standardOutput, 1);
     dup2(errors, 2);
-    close(console);
+    close(standardOutput);
     close(errors);
     if (chdir(folder.path().c_str()) != 0) _exit(250);
     alarm(60);  // a run that hangs ends by a signal, which the tests report
@@ -55,7 +55,7 @@ RunResult runInChild(const ScratchFolder& folder, const std::function<void()>& s
   }
   int waitStatus = 0;
   waitpid(child, &waitStatus, 0);
-  return collect(folder, waitStatus, consolePath, errorPath);
+  return collect(folder, waitStatus, standardOutputPath, errorPath);
 }
 
 RunResult runWithInput(const ScratchFolder& folder, const std::optional<std::string>& input,
@@ -67,12 +67,12 @@ RunResult runWithInput(const ScratchFolder& folder, const std::optional<std::str
 RunResult runBinary(const ScratchFolder& folder, const std::string& shellPrefix,
                     const std::string& redirections, const std::string& arguments,
                     const std::string& launcher) {
-  const std::string consolePath = folder.path() + ".console";
+  const std::string standardOutputPath = folder.path() + ".stdout";
   const std::string errorPath = folder.path() + ".errors";
   // The prefix (a ulimit, say) applies to the program alone, not to the tools around it.
   std::string script = "cd '" + folder.path() + "' && exec timeout -s KILL 120 sh -c '" +
                        shellPrefix + " exec " + launcher + " \"$0\" \"$@\"' " + VORNEL_BINARY +
-                       " " + arguments + " >'" + consolePath + "' 2>'" + errorPath + "' " +
+                       " " + arguments + " >'" + standardOutputPath + "' 2>'" + errorPath + "' " +
                        redirections;
   pid_t child = fork();
   if (child == 0) {
@@ -83,7 +83,7 @@ RunResult runBinary(const ScratchFolder& folder, const std::string& shellPrefix,
   }
   int waitStatus = 0;
   waitpid(child, &waitStatus, 0);
-  return collect(folder, waitStatus, consolePath, errorPath);
+  return collect(folder, waitStatus, standardOutputPath, errorPath);
 }
 
 bool straceWorks() {
@@ -136,30 +136,30 @@ RunResult runBinaryIntoStream(const ScratchFolder& folder, Stream stream) {
     _exit(127);
   }
   close(ends[1]);
-  std::string console;
+  std::string standardOutput;
   char block[4096];
   ssize_t n;
-  while ((n = read(ends[0], block, sizeof block)) > 0) console.append(block, n);
+  while ((n = read(ends[0], block, sizeof block)) > 0) standardOutput.append(block, n);
   close(ends[0]);
   int waitStatus = 0;
   waitpid(child, &waitStatus, 0);
-  const std::string consolePath = folder.path() + ".console";
-  std::FILE* file = std::fopen(consolePath.c_str(), "wb");
+  const std::string standardOutputPath = folder.path() + ".stdout";
+  std::FILE* file = std::fopen(standardOutputPath.c_str(), "wb");
   if (file != nullptr) {
-    std::fwrite(console.data(), 1, console.size(), file);
+    std::fwrite(standardOutput.data(), 1, standardOutput.size(), file);
     std::fclose(file);
   }
-  return collect(folder, waitStatus, consolePath, errorPath);
+  return collect(folder, waitStatus, standardOutputPath, errorPath);
 }
 
 int startBinary(const ScratchFolder& folder) {
-  const std::string consolePath = folder.path() + ".console";
+  const std::string standardOutputPath = folder.path() + ".stdout";
   const std::string errorPath = folder.path() + ".errors";
   pid_t child = fork();
   if (child == 0) {
-    const int console = open(consolePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int standardOutput = open(standardOutputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int errors = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(console, 1);
+    dup2(standardOutput, 1);
     dup2(errors, 2);
     for (int fd = 3; fd < 1024; ++fd) close(fd);
     for (int interrupt : {SIGINT, SIGTERM, SIGHUP}) signal(interrupt, SIG_DFL);
@@ -174,7 +174,7 @@ int startBinary(const ScratchFolder& folder) {
 RunResult awaitBinary(const ScratchFolder& folder, int process) {
   int waitStatus = 0;
   waitpid(process, &waitStatus, 0);
-  return collect(folder, waitStatus, folder.path() + ".console", folder.path() + ".errors");
+  return collect(folder, waitStatus, folder.path() + ".stdout", folder.path() + ".errors");
 }
 
 std::string runUntilCountLine(const ScratchFolder& folder) {

@@ -28,7 +28,7 @@ std::wstring wide(const std::string& text, UINT codePage) {
 
 // Starts the program in `folder` (the scratch folder's path, then perhaps a UTF-8 name below
 // it); null when it could not be started.
-HANDLE startBinary(const std::wstring& folder, const std::string& arguments, HANDLE console,
+HANDLE startBinary(const std::wstring& folder, const std::string& arguments, HANDLE standardOutput,
                    HANDLE errors) {
   std::string command = std::string("\"") + VORNEL_BINARY + "\"";
   if (!arguments.empty()) command += " " + arguments;
@@ -37,7 +37,7 @@ HANDLE startBinary(const std::wstring& folder, const std::string& arguments, HAN
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = nullptr;
-  startup.hStdOutput = console;
+  startup.hStdOutput = standardOutput;
   startup.hStdError = errors;
   PROCESS_INFORMATION started{};
   if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
@@ -66,14 +66,14 @@ RunResult runIn(const ScratchFolder& folder, const std::wstring& where,
     result.diagnostics = "no shell on Windows: prefixes, redirections and launchers are POSIX's";
     return result;
   }
-  const std::string consolePath =
-      intoFile ? folder.file(redirections.substr(append ? 2 : 1)) : folder.path() + ".console";
+  const std::string standardOutputPath =
+      intoFile ? folder.file(redirections.substr(append ? 2 : 1)) : folder.path() + ".stdout";
   const std::string errorPath = folder.path() + ".errors";
-  const HANDLE console = inheritableFile(consolePath, append);
+  const HANDLE standardOutput = inheritableFile(standardOutputPath, append);
   const HANDLE errors = inheritableFile(errorPath);
-  const HANDLE process = startBinary(where, arguments, console, errors);
+  const HANDLE process = startBinary(where, arguments, standardOutput, errors);
   const DWORD startError = process == nullptr ? GetLastError() : 0;
-  CloseHandle(console);
+  CloseHandle(standardOutput);
   CloseHandle(errors);
   if (process != nullptr) {
     // A run that hangs is ended after two minutes, and its status stays -1.
@@ -84,11 +84,11 @@ RunResult runIn(const ScratchFolder& folder, const std::wstring& where,
     endBinary(process);
     CloseHandle(process);
   }
-  if (!intoFile) result.console = slurp(consolePath);
+  if (!intoFile) result.standardOutput = slurp(standardOutputPath);
   result.diagnostics = slurp(errorPath);
   if (process == nullptr) result.diagnostics = "not started: error " + std::to_string(startError);
   result.output = folder.read("vornel.out");
-  if (!intoFile) std::remove(consolePath.c_str());
+  if (!intoFile) std::remove(standardOutputPath.c_str());
   std::remove(errorPath.c_str());
   return result;
 }

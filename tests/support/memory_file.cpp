@@ -9,18 +9,15 @@ std::string& MemoryFile::bytes() {
 
 MemoryFile::MemoryFile() : saved_(vornel::platform) {
   bytes().clear();
-  vornel::platform.createWrite = [](const char*, vornel::FileHandle* handle) -> vornel::DosError {
+  vornel::platform.createWrite = [](const char*, vornel::FileHandle* handle) {
     *handle = 7;
-    return vornel::dos::ok;
+    return vornel::Status{};
   };
-  vornel::platform.writeFile = [](vornel::FileHandle, const char* data,
-                                  uint32_t size) -> vornel::DosError {
+  vornel::platform.writeFile = [](vornel::FileHandle, const char* data, uint32_t size) {
     bytes().append(data, size);
-    return vornel::dos::ok;
+    return vornel::Status{};
   };
-  vornel::platform.closeFile = [](vornel::FileHandle) -> vornel::DosError {
-    return vornel::dos::ok;
-  };
+  vornel::platform.closeFile = [](vornel::FileHandle) { return vornel::Status{}; };
 }
 
 MemoryFile::~MemoryFile() {
