@@ -198,6 +198,13 @@ constexpr int interruptedStatus = 130;
   _Exit(interruptedStatus);
 }
 
+// No reservation ahead of the listing: DOS has no such service.
+Reservation reserveSpaceDos(FileHandle, uint64_t) {
+  return Reservation::notHere;
+}
+
+void releaseSpaceDos(FileHandle) {}
+
 }  // namespace
 
 PlatformOps systemPlatform() {
@@ -217,6 +224,8 @@ PlatformOps systemPlatform() {
       .currentFolder = currentFolderDos,
       .pendingInterrupt = pendingInterruptDos,
       .endInterrupted = endInterruptedDos,
+      .reserveSpace = reserveSpaceDos,
+      .releaseSpace = releaseSpaceDos,
   };
 }
 

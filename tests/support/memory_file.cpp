@@ -21,6 +21,10 @@ MemoryFile::MemoryFile() : saved_(vornel::platform) {
   vornel::platform.closeFile = [](vornel::FileHandle) -> vornel::DosError {
     return vornel::dos::ok;
   };
+  vornel::platform.reserveSpace = [](vornel::FileHandle, uint64_t) {
+    return vornel::Reservation::notHere;
+  };
+  vornel::platform.releaseSpace = [](vornel::FileHandle) {};
 }
 
 MemoryFile::~MemoryFile() {
