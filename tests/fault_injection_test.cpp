@@ -2,6 +2,7 @@
 // can meet: the report, the exit status, the step's location and what vornel.out holds after.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <optional>
 #include <string>
@@ -59,6 +60,15 @@ void expectWrittenBytes(const testing_support::RunResult& result, const CallCoun
   EXPECT_LT(result.output->size(), referenceListing(n).size());
 }
 
+// Space held past vornel.out's end beyond its last block and a block of the file system's own
+// records: a reservation not given back. Only ext4 reserves ahead (so this bites where the
+// temporary folder is on ext4); elsewhere it never holds.
+bool holdsPastEnd(const ScratchFolder& folder) {
+  struct stat info;
+  if (stat((folder.path() + "/vornel.out").c_str(), &info) != 0) return false;
+  return static_cast<uint64_t>(info.st_blocks) * 512 > static_cast<uint64_t>(info.st_size) + 65536;
+}
+
 class FaultInjection : public ::testing::TestWithParam<int> {};
 
 TEST_P(FaultInjection, EveryOperationAndItsErrors) {
@@ -114,6 +124,7 @@ TEST_P(FaultInjection, EveryOperationAndItsErrors) {
       EXPECT_EQ(result.console, expectedReport);
     }
     EXPECT_EQ(result.diagnostics.rfind("vornel: ", 0), 0u);
+    EXPECT_FALSE(holdsPastEnd(folder));
     const CallCounts counts = readCallCounts(folder.path().c_str());
     switch (c.after) {
       case After::noFile:
@@ -157,6 +168,26 @@ TEST(FaultInjectionEveryWrite, EachWriteCallFailsInTurn) {
     // A failure at the close comes after the time line.
     EXPECT_EQ(result.console.substr(result.console.size() - expected.size()), expected);
     expectWrittenBytes(result, readCallCounts(folder.path().c_str()), listingN);
+    EXPECT_FALSE(holdsPastEnd(folder));
+  }
+}
+
+TEST(FaultInjectionOnce, ReservationRefusedOrStoppedMidway) {
+  // A reservation refused, or stopped with part of the space held (a disk without room for
+  // all): what it holds is given back at once and the listing is written whole with plain
+  // writes, as where nothing is reserved.
+  for (const bool partial : {false, true}) {
+    SCOPED_TRACE(partial);
+    ScratchFolder folder;
+    auto result = runWithInput(folder, std::to_string(largeListingN), [&] {
+      Fault fault{Op::reserveSpace, 1, vornel::dos::diskWriteError};
+      fault.partial = partial;
+      installFaults(fault);
+    });
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(result.output == referenceListing(largeListingN));
+    EXPECT_EQ(readCallCounts(folder.path().c_str()).calls[static_cast<int>(Op::releaseSpace)], 1);
+    EXPECT_FALSE(holdsPastEnd(folder));
   }
 }
 
@@ -308,6 +339,7 @@ TEST(FaultInjectionOnce, InterruptAtEachLook) {
       EXPECT_GT(lines, before);
     }
     EXPECT_LT(lines, 58786);
+    EXPECT_FALSE(holdsPastEnd(folder));
     before = lines;
   }
 }

@@ -1,6 +1,7 @@
-// A platform wrapper, in the manner of a fault-injecting environment: the file, console and
-// interrupt operations are passed to the real ones and counted, and the chosen call of one of
-// them fails with a chosen DOS error instead. What was counted is left in "calls.txt" when the
+// A platform wrapper, in the manner of a fault-injecting environment: the file, console,
+// interrupt and space operations are passed to the real ones and counted, and the chosen call
+// of one of them fails with a chosen DOS error instead (a space reservation fails as
+// Reservation::failed). What was counted is left in "calls.txt" when the
 // process ends through endProcess.
 #pragma once
 #include <cstdint>
@@ -19,6 +20,8 @@ enum class Op {
   closeFile,
   writeConsole,
   pendingInterrupt,
+  reserveSpace,
+  releaseSpace,
   count
 };
 
@@ -30,6 +33,9 @@ struct Fault {
   vornel::DosError error;
   vornel::ErrorCause cause = vornel::ErrorCause::unknown;  // noted as a mapping notes it
   vornel::CreateRefusal refusal{};                         // what a failing createWrite tells
+  // A failing reserveSpace: refused outright, or `partial`: stopped with the first half of the
+  // space held (where the system reserves any), as a disk without room for all stops it.
+  bool partial = false;
 };
 
 // Installs the wrapper (in the child), with one fault or two. With `fault.call` 0 nothing
