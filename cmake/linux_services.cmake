@@ -25,5 +25,6 @@ if(VORNEL_LINUX_SERVICES AND VORNEL_HAVE_FLOCK)
 endif()
 if(VORNEL_LINUX_SERVICES AND VORNEL_HAVE_KEEP_SIZE AND VORNEL_HAVE_FALLOCATE_CALL
    AND VORNEL_HAVE_EXT4_MAGIC)
-  target_compile_definitions(vornel_core PRIVATE VORNEL_HAVE_FALLOCATE=1)
+  # Public: the tests of a build that reserves no space leave out the cases that need it.
+  target_compile_definitions(vornel_core PUBLIC VORNEL_HAVE_FALLOCATE=1)
 endif()

@@ -2,7 +2,6 @@
 // can meet: the report, the exit status, the step's location and what vornel.out holds after.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <optional>
 #include <string>
@@ -15,6 +14,7 @@ namespace {
 
 using testing_support::CallCounts;
 using testing_support::Fault;
+using testing_support::holdsSpacePastEnd;
 using testing_support::inFolder;
 using testing_support::installFaults;
 using testing_support::Op;
@@ -58,15 +58,6 @@ void expectWrittenBytes(const testing_support::RunResult& result, const CallCoun
   EXPECT_EQ(result.output->size(), counts.bytesWritten);
   EXPECT_TRUE(*result.output == referenceListing(n).substr(0, counts.bytesWritten));
   EXPECT_LT(result.output->size(), referenceListing(n).size());
-}
-
-// Space held past vornel.out's end beyond its last block and a block of the file system's own
-// records: a reservation not given back. Only ext4 reserves ahead (so this bites where the
-// temporary folder is on ext4); elsewhere it never holds.
-bool holdsPastEnd(const ScratchFolder& folder) {
-  struct stat info;
-  if (stat((folder.path() + "/vornel.out").c_str(), &info) != 0) return false;
-  return static_cast<uint64_t>(info.st_blocks) * 512 > static_cast<uint64_t>(info.st_size) + 65536;
 }
 
 class FaultInjection : public ::testing::TestWithParam<int> {};
@@ -124,7 +115,7 @@ TEST_P(FaultInjection, EveryOperationAndItsErrors) {
       EXPECT_EQ(result.console, expectedReport);
     }
     EXPECT_EQ(result.diagnostics.rfind("vornel: ", 0), 0u);
-    EXPECT_FALSE(holdsPastEnd(folder));
+    EXPECT_FALSE(holdsSpacePastEnd(folder));
     const CallCounts counts = readCallCounts(folder.path().c_str());
     switch (c.after) {
       case After::noFile:
@@ -168,7 +159,7 @@ TEST(FaultInjectionEveryWrite, EachWriteCallFailsInTurn) {
     // A failure at the close comes after the time line.
     EXPECT_EQ(result.console.substr(result.console.size() - expected.size()), expected);
     expectWrittenBytes(result, readCallCounts(folder.path().c_str()), listingN);
-    EXPECT_FALSE(holdsPastEnd(folder));
+    EXPECT_FALSE(holdsSpacePastEnd(folder));
   }
 }
 
@@ -187,7 +178,7 @@ TEST(FaultInjectionOnce, ReservationRefusedOrStoppedMidway) {
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(result.output == referenceListing(largeListingN));
     EXPECT_EQ(readCallCounts(folder.path().c_str()).calls[static_cast<int>(Op::releaseSpace)], 1);
-    EXPECT_FALSE(holdsPastEnd(folder));
+    EXPECT_FALSE(holdsSpacePastEnd(folder));
   }
 }
 
@@ -339,7 +330,7 @@ TEST(FaultInjectionOnce, InterruptAtEachLook) {
       EXPECT_GT(lines, before);
     }
     EXPECT_LT(lines, 58786);
-    EXPECT_FALSE(holdsPastEnd(folder));
+    EXPECT_FALSE(holdsSpacePastEnd(folder));
     before = lines;
   }
 }
