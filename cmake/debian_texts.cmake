@@ -1,8 +1,9 @@
 # Debian's forms of the licence and the changelog, made as the build is configured:
-# VORNEL_DEBIAN_COPYRIGHT, the licence in the machine-readable copyright format, and
-# VORNEL_DEBIAN_CHANGELOG, CHANGELOG.md as a Debian changelog, gzipped.
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+# VORNEL_DEBIAN_COPYRIGHT, the licence in the machine-readable copyright format,
+# VORNEL_DEBIAN_CHANGELOG, CHANGELOG.md as a Debian changelog, gzipped, and VORNEL_DEBIAN_README,
+# the README whose link to the changelog names the installed one.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE
+             ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/README.md)
 set(texts ${CMAKE_BINARY_DIR}/debian)
 file(MAKE_DIRECTORY ${texts})
 # The package's maintainer, who also signs the changelog: a packager sets a real address.
@@ -84,3 +85,8 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "gzip of ${texts}/changelog failed: ${status}")
 endif()
 set(VORNEL_DEBIAN_CHANGELOG ${texts}/changelog.gz)
+
+file(READ ${PROJECT_SOURCE_DIR}/README.md readme)
+string(REPLACE "[CHANGELOG.md](CHANGELOG.md)" "[changelog.gz](changelog.gz)" readme "${readme}")
+file(WRITE ${texts}/README.md "${readme}")
+set(VORNEL_DEBIAN_README ${texts}/README.md)

@@ -28,7 +28,7 @@ add_test(NAME dosbox_table
          COMMAND bash ${PROJECT_SOURCE_DIR}/tests/dos/dosbox_table.sh ${VORNEL_DOS_PROGRAM}
                  ${VORNEL_SCREEN_DUMP} ${PROJECT_SOURCE_DIR}/README.md
                  ${CMAKE_BINARY_DIR}/dosbox-table)
-set_tests_properties(dosbox_table PROPERTIES TIMEOUT 600)
+set_tests_properties(dosbox_table PROPERTIES TIMEOUT 240)
 
 # The zip for DOS users (`cmake --build --preset dos --target dos_zip`): VORNEL.EXE, README.TXT
 # and LICENSE.TXT, 8.3 names, the texts in ASCII with CR LF line ends.

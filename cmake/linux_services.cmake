@@ -22,6 +22,7 @@ endif()
 if(VORNEL_LINUX_SERVICES AND VORNEL_HAVE_FLOCK)
   # Public: the tests of a build without flock locks leave out the cases that need them.
   target_compile_definitions(vornel_core PUBLIC VORNEL_HAVE_FLOCK=1)
+  set(VORNEL_TAKES_FLOCK ON)
 endif()
 if(VORNEL_LINUX_SERVICES AND VORNEL_HAVE_KEEP_SIZE AND VORNEL_HAVE_FALLOCATE_CALL
    AND VORNEL_HAVE_EXT4_MAGIC)

@@ -6,6 +6,11 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "list every triangulation of a convex polygon")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
+# No `package_source` target: it would pack the source folder as it lies, build output and
+# untracked files included. The source archive is the target source_archive. CMake makes that
+# target only where CPackSourceConfig.cmake is in the build folder, so it is written elsewhere.
+set(CPACK_SOURCE_OUTPUT_CONFIG_FILE ${CMAKE_BINARY_DIR}/cpack/unused-source-config.cmake)
+file(REMOVE ${CMAKE_BINARY_DIR}/CPackSourceConfig.cmake)
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)

@@ -1,9 +1,14 @@
 # The documentation's promises about the tree (cmake -DSOURCE=top -P check_docs.cmake): every
 # local link and image of README.md and docs/*.md names a file that is there, and the README's
-# command that builds and runs every test is the one CI runs (a line of .ci/run).
+# command that builds and runs every test is the one CI runs (a line of .ci/run). Given
+# -DPAGES=list instead, only the links of those pages.
 cmake_minimum_required(VERSION 3.25)
-file(GLOB pages ${SOURCE}/docs/*.md)
-list(PREPEND pages ${SOURCE}/README.md)
+if(PAGES)
+  set(pages ${PAGES})
+else()
+  file(GLOB pages ${SOURCE}/docs/*.md)
+  list(PREPEND pages ${SOURCE}/README.md)
+endif()
 set(failures "")
 foreach(page IN LISTS pages)
   file(READ ${page} text)
@@ -25,6 +30,13 @@ foreach(page IN LISTS pages)
     endif()
   endforeach()
 endforeach()
+
+if(PAGES)
+  if(failures)
+    message(FATAL_ERROR "${failures}")
+  endif()
+  return()
+endif()
 
 file(STRINGS ${SOURCE}/README.md readme REGEX "^    cmake --workflow --preset release")
 list(LENGTH readme commands)

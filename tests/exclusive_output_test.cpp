@@ -22,6 +22,7 @@ using testing_support::inFolder;
 using testing_support::referenceListing;
 using testing_support::runBinary;
 using testing_support::runBinaryIntoStream;
+using testing_support::runUnderStrace;
 using testing_support::ScratchFolder;
 using testing_support::startQuietBinary;
 using testing_support::straceWorks;
@@ -277,8 +278,8 @@ TEST(ExclusiveOutput, EachCallOfTheClaimFailing) {
        Lock::none, 12, true, start + "invalid file access; check the file and the disk it is on\n"},
       // The first look at vornel.in is at its open, the second at vornel.out's claim.
       {"vornel.in not to be looked at",
-       "-P FOLDER/vornel.in -e trace=fstat,newfstatat -e inject=fstat,newfstatat:error=EIO:when=2",
-       Lock::none, 12, true, start + "invalid file access; check the file and the disk it is on\n"},
+       "-P FOLDER/vornel.in -e trace=%fstat -e inject=%fstat:error=EIO:when=2", Lock::none, 12,
+       true, start + "invalid file access; check the file and the disk it is on\n"},
       {"the list of flock locks not to be read",
        "-P /proc/locks -e trace=openat -e inject=openat:error=EACCES", Lock::flock, 5, true,
        start + someone},
@@ -297,9 +298,11 @@ TEST(ExclusiveOutput, EachCallOfTheClaimFailing) {
     folder.write("vornel.in", "9");
     folder.write("vornel.out", "old\r\n");
     const int fd = openLocked(folder.file("vornel.out"), c.lock);
-    auto result = runBinary(folder, "", "", "",
-                            "strace -f -qq -o /dev/null " + expand(c.strace, folder.path()));
+    const std::string options = expand(c.strace, folder.path());
+    bool injected = false;
+    auto result = runUnderStrace(folder, options, &injected);
     close(fd);
+    EXPECT_TRUE(injected) << "no fault injected: no call the program makes here fits " << options;
     EXPECT_EQ(result.status, c.status);
     // strace tells where a relative -P leads, on standard error too.
     std::string diagnostics = result.diagnostics;
@@ -320,10 +323,12 @@ TEST(ExclusiveOutput, InterruptedWhereTheLookBeforeAWriteFails) {
   if (!straceWorks()) GTEST_SKIP() << "strace cannot trace here";
   ScratchFolder folder;
   folder.write("vornel.in", "13");
-  const auto result = runBinary(folder, "", "", "",
-                                "strace -f -qq -o /dev/null -e trace=write,/^p?poll$ "
-                                "-e inject=write:signal=SIGTERM:when=2 "
-                                "-e inject=/^p?poll$:error=ENOMEM");
+  const std::string options =
+      "-e trace=write,/^p?poll$ -e inject=write:signal=SIGTERM:when=2 "
+      "-e inject=/^p?poll$:error=ENOMEM";
+  bool injected = false;
+  const auto result = runUnderStrace(folder, options, &injected);
+  EXPECT_TRUE(injected) << "no fault injected: no call the program makes here fits " << options;
   EXPECT_EQ(result.signal, SIGTERM);
   const std::string start = "vornel: interrupted: vornel.out holds only the first ";
   ASSERT_TRUE(result.diagnostics.starts_with(start)) << result.diagnostics;

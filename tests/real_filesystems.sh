@@ -8,6 +8,8 @@
 # it until the next run's cut gives it back. On an ext4 with no inode left the creation must
 # fail with 101. Needs root, loop devices and the mkfs tools (e2fsprogs, xfsprogs, btrfs-progs),
 # and strace for the interrupted and killed runs; says why and exits 77 (skipped) elsewhere.
+# ctest shows no skipped test's reason, so the tests' include file runs `--check` first and
+# prints it on screen.
 set -u
 vornel=$1
 PATH=$PATH:/usr/sbin:/sbin  # the mkfs tools, for a caller whose path lacks them
@@ -27,6 +29,8 @@ for tool in losetup mount umount fallocate df mkfs.ext4 mkfs.xfs mkfs.btrfs sha2
   command -v "$tool" >/dev/null || skip "no $tool (e2fsprogs, xfsprogs, btrfs-progs, util-linux, strace)"
 done
 [ -e /dev/loop-control ] || skip "no loop devices here (/dev/loop-control missing)"
+# `real_filesystems.sh --check`: only whether it would be skipped, and why, as ctest starts.
+[ "$vornel" = --check ] && exit 0
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vornel-filesystems.XXXXXX") || fail "no scratch folder"
 mounted=()

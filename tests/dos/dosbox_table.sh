@@ -14,6 +14,24 @@ scratch=$4
 
 command -v dosbox >/dev/null || { echo "dosbox is not installed" >&2; exit 1; }
 rm -rf "$scratch"
+as_user=()
+if [ "$(id -u)" = 0 ]; then
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  # nobody must reach the cases and the configuration, which a folder on the way to SCRATCH
+  # may not let it (a private checkout): the table runs in a folder of its own, copied to
+  # SCRATCH when it ends.
+  results=$scratch
+  scratch=$(mktemp -d "${TMPDIR:-/tmp}/vornel-dosbox.XXXXXX")
+  chmod 755 "$scratch"
+fi
+cleanup() {
+  if [ "${full:-no}" = yes ]; then umount "$scratch/d"; fi
+  if [ -n "${results:-}" ]; then
+    rm -rf "$results" && cp -r "$scratch" "$results"
+    rm -rf "$scratch"
+  fi
+}
+trap cleanup EXIT
 mkdir -p "$scratch/c/RES" "$scratch/d"
 c=$scratch/c
 cp "$program" "$c/VORNEL.EXE"
@@ -57,7 +75,6 @@ full=no
 if [ "$(id -u)" = 0 ] && truncate -s 4M "$scratch/full.img" && mkfs.ext4 -q -F "$scratch/full.img" &&
    mount -o loop "$scratch/full.img" "$scratch/d"; then
   full=yes
-  trap 'umount "$scratch/d"' EXIT
   printf '13\r\n' > "$scratch/d/VORNEL.IN"
   mkdir "$c/FULL"
   batch+=("D:" "CD \\" "CLS" "C:\\VORNEL.EXE > C:\\RES\\FULL.TXT" "CALL C:\\ST.BAT FULL" "C:"
@@ -80,10 +97,8 @@ exit
 CONF
 chmod -R a+rwX "$scratch"
 chmod 444 "$c/RO/VORNEL.OUT"
-as_user=()
-[ "$(id -u)" = 0 ] && as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 start=$(date +%s%N)
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=$scratch timeout 600 "${as_user[@]}" \
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=$scratch timeout 180 "${as_user[@]}" \
   dosbox -conf "$scratch/dosbox.conf" -noconsole -exit > "$scratch/dosbox.log" 2>&1
 echo "DOSBox: $((($(date +%s%N) - start) / 1000000)) ms for the table"
 
