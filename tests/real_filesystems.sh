@@ -178,9 +178,14 @@ check_prefix() {
   cmp -s -n "$kept" "$2" "$work/tmpfs/run/vornel.out" || fail "$1: $kept bytes, no prefix of the listing"
 }
 
-# On ext4 the space is reserved ahead. A write that fails (a file-size limit of 10 MiB) and an
-# interrupted run give back what is held past the file's end before the process ends.
+# On ext4 the space is reserved ahead (where the build has the service: a run's calls tell). A
+# write that fails (a file-size limit of 10 MiB) and an interrupted run give back what is held
+# past the file's end before the process ends.
 ext4=$work/ext4
+(cd "$ext4/run" && strace -qq -f -o "$work/calls" -e trace=fallocate "$vornel" >/dev/null 2>&1)
+reserves=no
+! grep -q "fallocate(" "$work/calls" || reserves=yes
+echo "ext4: the build reserves the listing's space: $reserves"
 console=$(cd "$ext4/run" && rm -f vornel.out && ulimit -f 20480 && "$vornel" 2>/dev/null)
 status=$?
 [ "$status" = 101 ] || fail "ext4: file-size limit: status $status, not 101"
@@ -225,7 +230,11 @@ status=$?
 [ "$status" = 137 ] || fail "ext4: SIGKILL: status $status"
 check_prefix "ext4: SIGKILL" "$ext4/KILL/vornel.out"
 held=$(held_bytes "$ext4/KILL/vornel.out")
-[ "$held" -gt $((size / 2)) ] || fail "ext4: SIGKILL: only $held bytes held, the reservation gone"
+if [ "$reserves" = yes ]; then
+  [ "$held" -gt $((size / 2)) ] || fail "ext4: SIGKILL: only $held bytes held, the reservation gone"
+else
+  no_space_past_end "ext4: SIGKILL" "$ext4/KILL/vornel.out"
+fi
 echo "ext4: SIGKILL: vornel.out the first $(stat -c %s "$ext4/KILL/vornel.out") bytes, holding $held"
 echo 5 >"$ext4/KILL/vornel.in"
 (cd "$ext4/KILL" && "$vornel" >/dev/null 2>&1) || fail "ext4: the run after SIGKILL failed"

@@ -325,7 +325,8 @@ void giveBackReserved() {
 // the space was reserved first, and then writes in about 0.65 of the time. tmpfs writes 1.17
 // times slower so, xfs 1.03, btrfs twice (bench/floor.cpp at N = 16, docs/performance.md). The
 // file's size stays the bytes written (FALLOC_FL_KEEP_SIZE), so that however the run ends the
-// file is the prefix written. One that is refused or stopped midway may hold part.
+// file is the prefix written. One that is refused or stopped midway may hold part. (ext2 and
+// ext3 share ext4's number; their files without extents refuse it, and are written plainly.)
 Reservation reserveSpacePosix(FileHandle handle, uint64_t bytes) {
 #if defined(VORNEL_HAVE_FALLOCATE)
   struct statfs fileSystem;
