@@ -2,12 +2,16 @@
 # Wall and processor time of vornel beside the floor (bench/floor.cpp: write(2) of as many bytes
 # from one cache-resident buffer, no bytes made) and beside cat writing the same bytes, each row
 # one hyperfine run of the three; the literal search beside vornel; at N = 16 the same under
-# other conditions (one and two processors, a real disk, 8 runs at once); and the program's own
+# other conditions (one and two processors, a real disk, 8 runs at once); on an ext4 disk N = 16
+# and 17 beside the floor with vornel's reservation of the listing's space; and the program's own
 # instructions per listing line at N = 14 (callgrind, where valgrind is installed). TOPCOM's
 # points2triangs on the convex 13-gon where it is installed.
 # Usage: bench/run.sh [N ...]   (default 13 15 16 18)
 # BENCH_DISK: the real-disk folder (default build/release/bench-disk); BENCH_CPUS: the two
 # processors of the one- and two-processor rows (default the lowest two this shell may use).
+# Where BENCH_DISK is on ext4 (vornel reserves the listing's space there): N = 16 and 17 on it
+# beside the plain floor and the floor with the same reservation; BENCH_BASELINE, another build
+# of vornel, is timed beside them, then on one, two and all processors.
 # Figures: wall time the median of every run, user and system time the means of the rounds' means; the ratios
 # are vornel's over the other's, processor time (user + system) as well as wall time. The runs
 # come in rounds (BENCH_ROUNDS, default 6), each one hyperfine run of all the row's commands, so
@@ -159,8 +163,51 @@ echo
 header "N = 16"
 condition "$work/one" "one processor (taskset -c $cpu), tmpfs" "taskset -c $cpu "
 condition "$work/two" "two processors (taskset -c $cpus), tmpfs" "taskset -c $cpus "
-condition "$disk/run-$$" "real disk ($(df -T "$disk" | awk 'NR == 2 {print $2}'))"
+disk_type=$(df -T "$disk" | awk 'NR == 2 {print $2}')
+condition "$disk/run-$$" "real disk ($disk_type)"
 rmdir "$disk/run-$$" 2>/dev/null || true
+
+# reserved_row N PREFIX: on the ext4 disk, vornel beside the floor, the reserved floor and the
+# baseline where there is one, all under PREFIX (taskset ...).
+reserved_row() {
+  local n=$1 prefix=$2
+  local folder="$disk/reserved-$$"
+  mkdir -p "$folder"
+  (
+    cd "$folder"
+    reference "$n"
+    local commands=("$prefix$vornel" "$prefix$floor $bytes" "$prefix$floor --reserve $bytes")
+    [ -z "$baseline" ] || commands+=("$prefix$baseline")
+    timed_runs "$runs_small" "N = $n, ext4 ${prefix:-all processors}" "${commands[@]}"
+    same_again "N = $n, ext4"
+    read -r vw vu vs < <(stats 0)
+    read -r fw fu fs < <(stats 1)
+    read -r rw ru rs < <(stats 2)
+    local line="| $n ($bytes)${prefix:+, ${prefix% }} | $vw ($vu + $vs) | $fw ($fu + $fs) | $rw ($ru + $rs) | $(ratio "$vw" "$fw") | $(ratio "$vu + $vs" "$fu + $fs") | $(ratio "$vw" "$rw") | $(ratio "$vu + $vs" "$ru + $rs") |"
+    if [ -n "$baseline" ]; then
+      read -r bw bu bs < <(stats 3)
+      line="$line $bw ($bu + $bs) | $(ratio "$vw" "$bw") | $(ratio "$vu + $vs" "$bu + $bs") |"
+    fi
+    echo "$line"
+    rm -f ref.out vornel.out floor.out copy.out vornel.in
+  )
+  rmdir "$folder" 2>/dev/null || true
+}
+baseline=${BENCH_BASELINE:-}
+if [ "$disk_type" = ext4 ]; then
+  echo
+  head_line="| N (bytes), ext4 disk | vornel s (user + sys) | floor s (user + sys) | reserved floor s (user + sys) | vornel / floor | CPU vornel / floor | vornel / reserved floor | CPU vornel / reserved floor |"
+  [ -z "$baseline" ] || head_line="$head_line baseline s (user + sys) | vornel / baseline | CPU vornel / baseline |"
+  echo "$head_line"
+  echo "$head_line" | sed "s/[^|][^|]*/---/g"
+  for n in 16 17; do reserved_row "$n" ""; done
+  if [ -n "$baseline" ]; then
+    for n in 16 17; do
+      reserved_row "$n" "taskset -c $cpu "
+      reserved_row "$n" "taskset -c $cpus "
+    done
+  fi
+fi
 
 say "N = 16, 8 runs at once beside 8 floors and 8 cats at once"
 echo

@@ -14,6 +14,7 @@ namespace {
 
 using testing_support::CallCounts;
 using testing_support::Fault;
+using testing_support::holdsSpacePastEnd;
 using testing_support::inFolder;
 using testing_support::installFaults;
 using testing_support::Op;
@@ -116,6 +117,7 @@ TEST_P(FaultInjection, EveryOperationAndItsErrors) {
       EXPECT_EQ(result.standardOutput, expectedReport);
     }
     EXPECT_EQ(result.diagnostics.rfind("vornel: ", 0), 0u);
+    EXPECT_FALSE(holdsSpacePastEnd(folder));
     const CallCounts counts = readCallCounts(folder.path().c_str());
     switch (c.after) {
       case After::noFile:
@@ -160,6 +162,26 @@ TEST(FaultInjectionEveryWrite, EachWriteCallFailsInTurn) {
     EXPECT_EQ(result.standardOutput.substr(result.standardOutput.size() - expected.size()),
               expected);
     expectWrittenBytes(result, readCallCounts(folder.path().c_str()), listingN);
+    EXPECT_FALSE(holdsSpacePastEnd(folder));
+  }
+}
+
+TEST(FaultInjectionOnce, ReservationRefusedOrStoppedMidway) {
+  // A reservation refused, or stopped with part of the space held (a disk without room for
+  // all): what it holds is given back at once and the listing is written whole with plain
+  // writes, as where nothing is reserved.
+  for (const bool partial : {false, true}) {
+    SCOPED_TRACE(partial);
+    ScratchFolder folder;
+    auto result = runWithInput(folder, std::to_string(largeListingN), [&] {
+      Fault fault{Op::reserveSpace, 1, vornel::dos::diskWriteError};
+      fault.partial = partial;
+      installFaults(fault);
+    });
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(result.output == referenceListing(largeListingN));
+    EXPECT_EQ(readCallCounts(folder.path().c_str()).calls[static_cast<int>(Op::releaseSpace)], 1);
+    EXPECT_FALSE(holdsSpacePastEnd(folder));
   }
 }
 
@@ -316,6 +338,7 @@ TEST(FaultInjectionOnce, InterruptAtEachLook) {
       EXPECT_GT(lines, before);
     }
     EXPECT_LT(lines, 58786);
+    EXPECT_FALSE(holdsSpacePastEnd(folder));
     before = lines;
   }
 }

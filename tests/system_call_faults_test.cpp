@@ -1,7 +1,8 @@
 // System calls of the built program failed from outside by strace's fault injection: fstat, the
-// claim of vornel.out (its look, its lock, its cut to nothing), the writes to vornel.out, and a
-// file-size limit at a buffer's boundary. Each case: its report, its status and the exact bytes
-// of vornel.out, and that strace did inject its fault.
+// claim of vornel.out (its look, its lock, its cut to nothing), the writes to vornel.out, a
+// file-size limit at a buffer's boundary, and the reservation of the listing's space on ext4. Each
+// case: its report, its status and the exact bytes of vornel.out, and that strace did inject its
+// fault.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -13,6 +14,8 @@
 
 namespace {
 
+using testing_support::holdsSpacePastEnd;
+using testing_support::onExt4;
 using testing_support::referenceListing;
 using testing_support::runBinary;
 using testing_support::RunResult;
@@ -226,6 +229,34 @@ TEST_F(SystemCallFaults, EveryCase) {
     EXPECT_TRUE(injected) << "no fault injected: no call the program makes here fits " << options;
     expectReport(result, c.status, c.location);
     expectKept(result, c.kept, c.count, writes);
+    EXPECT_FALSE(holdsSpacePastEnd(folder));  // on ext4, where the failed run had reserved
+  }
+}
+
+TEST_F(SystemCallFaults, ReservationRefusedOrUnknownFileSystem) {
+  // On ext4 the listing's space is reserved ahead (fstatfs, then fallocate). A reservation the
+  // disk has no room for, or a file system that cannot be told, leaves the plain writes: the
+  // same listing, and no space held past its end.
+#if !defined(VORNEL_HAVE_FALLOCATE)
+  GTEST_SKIP() << "this build reserves no space";
+#endif
+  const std::vector<uint64_t> writes = plainWriteSizes();
+  const char* const refusals[] = {
+      "-P FOLDER/vornel.out -e trace=fallocate -e inject=fallocate:error=ENOSPC",
+      "-P FOLDER/vornel.out -e trace=%fstatfs -e inject=%fstatfs:error=EIO",
+  };
+  for (const char* refusal : refusals) {
+    SCOPED_TRACE(refusal);
+    ScratchFolder folder;
+    if (!onExt4(folder)) GTEST_SKIP() << "the temporary folder is not on ext4";
+    folder.write("vornel.in", std::to_string(listingN));
+    folder.write("vornel.out", oldOutput);
+    bool injected = false;
+    RunResult result = runUnderStrace(folder, expand(refusal, folder.path()), &injected);
+    EXPECT_TRUE(injected);
+    expectReport(result, 0, nullptr);
+    expectKept(result, Kept::everything, 0, writes);
+    EXPECT_FALSE(holdsSpacePastEnd(folder));
   }
 }
 

@@ -7,6 +7,7 @@
 #include "driver/apex_passes.h"
 #include "driver/input_sentences.h"
 #include "driver/interrupts.h"
+#include "driver/listing_size.h"
 #include "driver/progress.h"
 #include "driver/read_number.h"
 #include "driver/refused_output.h"
@@ -111,10 +112,7 @@ void runProgram() {
   length += lineEndLength;
   check(outputWrite(state.outputFile, line, length), locCountLine);
   check(outputFlush(state.outputFile), locCountLine);
-  // Each line: N-3 chords of at most 8 characters and its line end; the estimate allows one
-  // chord more.
-  outputExpect(state.outputFile, static_cast<uint64_t>(count) *
-                                     (chordTextRoom * (state.vertexCount - 2u) + lineEndLength));
+  outputExpect(state.outputFile, listingBytes(state.vertexCount));
 
   progressStart(count);
   startWatchingInterrupts(count);

@@ -193,6 +193,13 @@ constexpr int interruptedStatus = 130;
   _Exit(interruptedStatus);
 }
 
+// No reservation ahead of the listing: DOS has no such service.
+Reservation reserveSpaceDos(FileHandle, uint64_t) {
+  return Reservation::notHere;
+}
+
+void releaseSpaceDos(FileHandle) {}
+
 }  // namespace
 
 PlatformOps systemPlatform() {
@@ -212,6 +219,8 @@ PlatformOps systemPlatform() {
       .currentFolder = currentFolderDos,
       .pendingInterrupt = pendingInterruptDos,
       .endInterrupted = endInterruptedDos,
+      .reserveSpace = reserveSpaceDos,
+      .releaseSpace = releaseSpaceDos,
   };
 }
 

@@ -31,6 +31,10 @@ Status outputCreate(OutputFile& file, const char* name) {
 void outputExpect(OutputFile& file, uint64_t bytes) {
   file.part = bytes <= smallOutput ? smallFill : outputBufferSize;
   file.limit = partEnd(file);
+  // Without room for all, what was reserved is given back and the bytes go as plain writes.
+  if (platform.reserveSpace(file.handle, file.handedOver + bytes) == Reservation::failed) {
+    platform.releaseSpace(file.handle);
+  }
 }
 
 Status outputFlush(OutputFile& file) {

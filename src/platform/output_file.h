@@ -69,8 +69,9 @@ Status outputEndCutLine(OutputFile& file);
 // Flushes, then closes; the close is reported even when the flush worked.
 Status outputClose(OutputFile& file);
 
-// Tells the file how many bytes are about to follow, before the listing, with nothing buffered;
-// without it buffers are handed over full.
+// Tells the file how many bytes are about to follow (exactly, or at most: the close gives back
+// the space of the rest), before the listing, with nothing buffered; without it buffers are
+// handed over full. Their space is reserved where the file system pays for it.
 void outputExpect(OutputFile& file, uint64_t bytes);
 
 // Puts `length` characters of `text`, at most `longest`, and the line end at `out`; returns the

@@ -12,6 +12,10 @@ namespace vornel {
 // 64-bit process.
 using FileHandle = int;
 
+// What reserveSpace did: nothing (the file system gains nothing by it, or this system has no
+// such service), held all, or failed (no room for all), some perhaps held.
+enum class Reservation : uint8_t { notHere, held, failed };
+
 struct PlatformOps {
   // Opens an existing file for reading; a folder is refused with access denied.
   Status (*openRead)(const char* name, FileHandle* handle);
@@ -49,6 +53,13 @@ struct PlatformOps {
   // Ends the process as the system ends one for that interrupt (the shell sees the signal).
   // Never returns.
   void (*endInterrupted)(int interrupt);
+  // Where the file system of the file pays for it (decided at the run's first call), reserves
+  // the space of its first `bytes` bytes, its size still the bytes written. What is held past
+  // the file's end is given back by releaseSpace, by the file's close, and as the process ends
+  // through endProcess or endInterrupted; a killed process leaves it to the next run's cut.
+  Reservation (*reserveSpace)(FileHandle handle, uint64_t bytes);
+  // Gives back the space reserved past the file's end: its bytes stay as they are.
+  void (*releaseSpace)(FileHandle handle);
 };
 
 // The open file that createWrite must never empty or write: vornel.in once the run has it

@@ -1,5 +1,6 @@
 // The platform services on POSIX systems. The ones beyond POSIX (the thread's stack attributes,
-// flock) are used where CMake found them; elsewhere the plain POSIX way is taken.
+// flock, Linux's fallocate) are used where CMake found them; elsewhere the plain POSIX way is
+// taken.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -19,6 +20,11 @@
 #if defined(VORNEL_HAVE_FLOCK)
 #include <sys/file.h>
 #include <sys/sysmacros.h>
+#endif
+
+#if defined(VORNEL_HAVE_FALLOCATE)
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #endif
 
 #if defined(VORNEL_HAVE_PTHREAD_GETATTR_NP)
@@ -306,7 +312,54 @@ Status writeAll(int fd, const char* data, uint32_t size) {
   return Status{};
 }
 
+// The file whose space is reserved, perhaps past its end, and the end reserved; -1 while none.
+int reservedFile = -1;
+uint64_t reservedEnd = 0;
+
+// Gives back what the reservation holds past the file's end: a cut to the file's own size
+// frees the blocks past it and leaves its bytes as they are. A file as long as the reservation
+// holds nothing past its end and is left alone.
+void giveBackReserved() {
+  if (reservedFile < 0) return;
+  const int fd = reservedFile;
+  reservedFile = -1;
+  struct stat info;
+  if (fstat(fd, &info) != 0 || static_cast<uint64_t>(info.st_size) >= reservedEnd) return;
+  int cut;
+  do {
+    cut = ftruncate(fd, info.st_size);
+  } while (cut != 0 && errno == EINTR);
+}
+
+// Only ext4 pays for it: it reserves each block as it is written (delayed allocation) unless
+// the space was reserved first, and then writes in about 0.65 of the time. tmpfs writes 1.17
+// times slower so, xfs 1.03, btrfs twice (bench/floor.cpp at N = 16, docs/performance.md). The
+// file's size stays the bytes written (FALLOC_FL_KEEP_SIZE), so that however the run ends the
+// file is the prefix written. One that is refused or stopped midway may hold part. (ext2 and
+// ext3 share ext4's number; their files without extents refuse it, and are written plainly.)
+Reservation reserveSpacePosix(FileHandle handle, uint64_t bytes) {
+#if defined(VORNEL_HAVE_FALLOCATE)
+  struct statfs fileSystem;
+  if (fstatfs(handle, &fileSystem) != 0 || fileSystem.f_type != EXT4_SUPER_MAGIC) {
+    return Reservation::notHere;
+  }
+  reservedFile = handle;
+  reservedEnd = bytes;
+  const int reserved = fallocate(handle, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes));
+  return reserved == 0 ? Reservation::held : Reservation::failed;
+#else
+  (void)handle;
+  (void)bytes;
+  return Reservation::notHere;
+#endif
+}
+
+void releaseSpacePosix(FileHandle handle) {
+  if (handle == reservedFile) giveBackReserved();
+}
+
 Status closeFilePosix(FileHandle handle) {
+  releaseSpacePosix(handle);
   // On Linux the descriptor is gone even when close is interrupted: never retry it.
   if (close(handle) != 0 && errno != EINTR) return statusFromErrno(errno, IoKind::close);
   return Status{};
@@ -401,6 +454,7 @@ uint32_t currentFolderPosix(char* out, uint32_t size) {
 }
 
 [[noreturn]] void endProcessPosix(int status) {
+  giveBackReserved();
   _exit(status);
 }
 
@@ -414,6 +468,7 @@ int pendingInterruptPosix() {
 
 // The default action, so that the shell sees the signal (130, 143, 129).
 [[noreturn]] void endInterruptedPosix(int interrupt) {
+  giveBackReserved();
   signal(interrupt, SIG_DFL);
   sigset_t just;
   sigemptyset(&just);
@@ -442,6 +497,8 @@ PlatformOps systemPlatform() {
       .currentFolder = currentFolderPosix,
       .pendingInterrupt = pendingInterruptPosix,
       .endInterrupted = endInterruptedPosix,
+      .reserveSpace = reserveSpacePosix,
+      .releaseSpace = releaseSpacePosix,
   };
 }
 

@@ -253,6 +253,13 @@ uint32_t currentFolderWin32(char* out, uint32_t size) {
   return bytes > 0 ? static_cast<uint32_t>(bytes) : 0;
 }
 
+// No reservation ahead of the listing: none was measured to pay on Windows.
+Reservation reserveSpaceWin32(FileHandle, uint64_t) {
+  return Reservation::notHere;
+}
+
+void releaseSpaceWin32(FileHandle) {}
+
 }  // namespace
 
 PlatformOps systemPlatform() {
@@ -272,6 +279,8 @@ PlatformOps systemPlatform() {
       .currentFolder = currentFolderWin32,
       .pendingInterrupt = pendingInterruptWin32,
       .endInterrupted = endInterruptedWin32,
+      .reserveSpace = reserveSpaceWin32,
+      .releaseSpace = releaseSpaceWin32,
   };
 }
 

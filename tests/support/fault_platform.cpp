@@ -55,6 +55,16 @@ vornel::Status writeStandardOutput(const char* data, uint32_t size) {
   return failsNow(Op::writeStandardOutput) ? failed() : real.writeStandardOutput(data, size);
 }
 
+vornel::Reservation reserveSpace(vornel::FileHandle h, uint64_t bytes) {
+  if (!failsNow(Op::reserveSpace)) return real.reserveSpace(h, bytes);
+  if (failing->partial) (void)real.reserveSpace(h, bytes / 2);
+  return vornel::Reservation::failed;
+}
+void releaseSpace(vornel::FileHandle h) {
+  ++counts.calls[static_cast<int>(Op::releaseSpace)];
+  real.releaseSpace(h);
+}
+
 int pendingInterrupt() {
   const int look = ++counts.calls[static_cast<int>(Op::pendingInterrupt)];
   for (const Fault& fault : plannedFaults) {
@@ -88,6 +98,8 @@ void installFaults(Fault fault, Fault also) {
   vornel::platform.writeStandardOutput = writeStandardOutput;
   vornel::platform.endProcess = endProcess;
   vornel::platform.pendingInterrupt = pendingInterrupt;
+  vornel::platform.reserveSpace = reserveSpace;
+  vornel::platform.releaseSpace = releaseSpace;
 }
 
 void leaveText(const char* name, const std::string& text) {

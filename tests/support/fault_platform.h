@@ -1,6 +1,7 @@
-// A platform wrapper, in the manner of a fault-injecting environment: the file, standard output and
-// interrupt operations are passed to the real ones and counted, and the chosen call of one of
-// them fails with a chosen DOS error instead. What was counted is left in "calls.txt" when the
+// A platform wrapper, in the manner of a fault-injecting environment: the file, standard output,
+// interrupt and space operations are passed to the real ones and counted, and the chosen call
+// of one of them fails with a chosen DOS error instead (a space reservation fails as
+// Reservation::failed). What was counted is left in "calls.txt" when the
 // process ends through endProcess.
 #pragma once
 #include <cstdint>
@@ -18,6 +19,8 @@ enum class Op {
   closeFile,
   writeStandardOutput,
   pendingInterrupt,
+  reserveSpace,
+  releaseSpace,
   count
 };
 
@@ -29,6 +32,9 @@ struct Fault {
   vornel::DosError error;
   vornel::ErrorCause cause = vornel::ErrorCause::unknown;  // given with it, as a mapping gives it
   vornel::CreateRefusal refusal{};                         // what a failing createWrite tells
+  // A failing reserveSpace: refused outright, or `partial`: stopped with the first half of the
+  // space held (where the system reserves any), as a disk without room for all stops it.
+  bool partial = false;
 };
 
 // Installs the wrapper (in the child), with one fault or two. With `fault.call` 0 nothing

@@ -64,6 +64,14 @@ std::string runUntilCountLine(const ScratchFolder& folder);
 // POSIX only. Whether strace can trace here: a sandbox may forbid it.
 bool straceWorks();
 
+// POSIX only. Whether `folder` is on ext4, the file system where the run reserves the
+// listing's space ahead (in a build with that service).
+bool onExt4(const ScratchFolder& folder);
+
+// POSIX only. Whether vornel.out in `folder` holds space past its end beyond its last block and
+// a block of the file system's own records: a reservation not given back.
+bool holdsSpacePastEnd(const ScratchFolder& folder);
+
 // POSIX only. Runs the built binary in `folder` under strace with `options`, its filters and
 // the faults it injects (each option a shell word, no single quotes), following forks.
 // `*injected` tells whether strace injected a fault at all: a filter that names no call the

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -14,6 +15,11 @@
 #include "enumeration/enum_state.h"
 #include "harness.h"
 #include "platform/platform.h"
+
+#if defined(__linux__)
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
 
 namespace testing_support {
 namespace {
@@ -88,6 +94,22 @@ RunResult runBinary(const ScratchFolder& folder, const std::string& shellPrefix,
 
 bool straceWorks() {
   return std::system("strace -qq -o /dev/null true >/dev/null 2>&1") == 0;
+}
+
+bool onExt4(const ScratchFolder& folder) {
+#if defined(__linux__)
+  struct statfs fileSystem;
+  return statfs(folder.path().c_str(), &fileSystem) == 0 && fileSystem.f_type == EXT4_SUPER_MAGIC;
+#else
+  (void)folder;
+  return false;
+#endif
+}
+
+bool holdsSpacePastEnd(const ScratchFolder& folder) {
+  struct stat info;
+  if (stat(folder.file("vornel.out").c_str(), &info) != 0) return false;
+  return static_cast<uint64_t>(info.st_blocks) * 512 > static_cast<uint64_t>(info.st_size) + 65536;
 }
 
 RunResult runUnderStrace(const ScratchFolder& folder, const std::string& options, bool* injected,

@@ -18,6 +18,10 @@ MemoryFile::MemoryFile() : saved_(vornel::platform) {
     return vornel::Status{};
   };
   vornel::platform.closeFile = [](vornel::FileHandle) { return vornel::Status{}; };
+  vornel::platform.reserveSpace = [](vornel::FileHandle, uint64_t) {
+    return vornel::Reservation::notHere;
+  };
+  vornel::platform.releaseSpace = [](vornel::FileHandle) {};
 }
 
 MemoryFile::~MemoryFile() {
