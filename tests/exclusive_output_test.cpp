@@ -109,6 +109,27 @@ TEST(ExclusiveOutput, SecondRunWhileTheFirstWrites) {
   EXPECT_TRUE(folder.read("vornel.out") == referenceListing(9));
 }
 
+#if defined(__linux__)
+TEST(ExclusiveOutput, SpaceHeldByAnEmptyOldFileGivenBack) {
+  // Another program may leave an empty vornel.out with space reserved past its end: the cut of
+  // the old file gives it back, as it does for one with bytes in it.
+  ScratchFolder folder;
+  folder.write("vornel.in", "5");
+  folder.write("vornel.out", "");
+  constexpr off_t held = 1 << 20;
+  const int fd = open(folder.file("vornel.out").c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  const int reserved = fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, held);
+  close(fd);
+  if (reserved != 0) GTEST_SKIP() << "the file system here reserves no space (fallocate)";
+  EXPECT_EQ(runBinary(folder).status, 0);
+  struct stat info;
+  ASSERT_EQ(stat(folder.file("vornel.out").c_str(), &info), 0);
+  EXPECT_EQ(info.st_size, 83);
+  EXPECT_LT(info.st_blocks * 512, held);
+}
+#endif
+
 TEST(ExclusiveOutput, OldFileOfAHeldLockUntouched) {
   // A lock of this test's, a program other than vornel, of either kind: the old vornel.out
   // stays as it was, and the sentence names this process; once the lock is gone the run
@@ -150,8 +171,12 @@ TEST(ExclusiveOutput, EveryAliasOfTheInputOrStandardOutput) {
   const std::string isStream =
       "standard output goes into it too, where the time line would be spliced into the "
       "listing: send standard output elsewhere";
+  const std::string isError =
+      "vornel: cannot create vornel.out in {folder}: access denied; standard error goes into it "
+      "too, where the sentence of a failure or an interrupt would be spliced into the listing: "
+      "send standard error elsewhere\n";
   enum class Out { shell, pipe, socket };
-  enum class Report { none, standardOutput, diagnostics };
+  enum class Report { none, standardOutput, diagnostics, file };
   const std::optional<std::string> noFile;  // a link, or no regular file: the bytes are those of
                                             // vornel.in or standard output, checked as such
   const struct {
@@ -189,6 +214,9 @@ TEST(ExclusiveOutput, EveryAliasOfTheInputOrStandardOutput) {
        "the disk it is on"},
       {"1<>vornel.out while another run holds it", "", Out::shell, "1<>vornel.out", true, 5,
        referenceListing(9), Report::diagnostics, ""},
+      // The sentence goes where standard error goes: into the file, which is not cut.
+      {"standard error appended to it", "", Out::shell, "2>>vornel.out", false, 5,
+       "old\r\n" + isError, Report::file, ""},
       {"a link to /dev/null, standard output /dev/null too",
        "rm vornel.out && ln -s /dev/null vornel.out", Out::shell, ">/dev/null", false, 0, noFile,
        Report::none, ""},
@@ -223,13 +251,19 @@ TEST(ExclusiveOutput, EveryAliasOfTheInputOrStandardOutput) {
         EXPECT_EQ(result.standardOutput, "");
         EXPECT_EQ(result.diagnostics, report + inFolder(sentence + "\n", folder.path()));
         break;
+      case Report::file:  // standard error is vornel.out: its sentence is the file's text
+        EXPECT_EQ(result.standardOutput, report);
+        EXPECT_EQ(result.diagnostics, "");
+        break;
     }
     if (c.heldByARun) {
       EXPECT_EQ(first->finish(), 0);  // the first run's file is whole, no report in it
     } else {
       EXPECT_EQ(folder.read("vornel.in"), std::string("9\n"));
     }
-    EXPECT_TRUE(folder.read("vornel.out") == c.output) << folder.read("vornel.out").value_or("");
+    const std::optional<std::string> expected =
+        c.report == Report::file ? inFolder(*c.output, folder.path()) : c.output;
+    EXPECT_TRUE(folder.read("vornel.out") == expected) << folder.read("vornel.out").value_or("");
   }
 }
 

@@ -58,6 +58,11 @@ FailureDetail explainRefusedOutput(const CreateRefusal& refusal, Sentence& text)
               "standard output goes into it too, where the time line would be spliced into the "
               "listing: send standard output elsewhere");
       break;
+    case Refusal::isStandardError:
+      addText(text,
+              "standard error goes into it too, where the sentence of a failure or an interrupt "
+              "would be spliced into the listing: send standard error elsewhere");
+      break;
     case Refusal::isInput:
       addText(text,
               "vornel.out is vornel.in under another name (a link), which the listing would "

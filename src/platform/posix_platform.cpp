@@ -218,9 +218,9 @@ Status refusedAs(Refusal why) {
   return refused;
 }
 
-// vornel.out is checked before it is emptied: not vornel.in, not standard output (as stored
-// files, `standardOutputToo`), not locked by another process; then it is locked and cut to
-// nothing. A FIFO or a device is written as it is.
+// vornel.out is checked before it is emptied: not vornel.in, not standard output or standard
+// error (as stored files, `standardOutputToo`), not locked by another process; then it is
+// locked and cut to nothing. A FIFO or a device is written as it is.
 Status claimFile(int fd, struct stat& info, bool standardOutputToo) {
   struct stat other;
   if (protectedInput >= 0) {
@@ -236,13 +236,18 @@ Status claimFile(int fd, struct stat& info, bool standardOutputToo) {
     return refusedAs(S_ISREG(info.st_mode) ? Refusal::isStandardOutput
                                            : Refusal::isStandardOutputStream);
   }
+  // A sentence of a failure or an interrupt would land inside the listing.
+  if (fstat(2, &other) == 0 && sharesStoredFile(info, other)) {
+    return refusedAs(Refusal::isStandardError);
+  }
   if (!S_ISREG(info.st_mode)) return Status{};
-  // Only a file with bytes in it is cut: ext4 takes a cut to nothing, even of an empty file,
-  // for a file about to be replaced, and allocates all its blocks at its close (about a quarter
-  // more system time at N = 16). The size is looked at under the lock: another run may have
-  // written the file since the look above.
+  // Only a file with bytes or space in it is cut: ext4 takes a cut to nothing, even of an empty
+  // file, for a file about to be replaced, and allocates all its blocks at its close (about a
+  // quarter more system time at N = 16); an empty file may still hold space reserved past its
+  // end. The size is looked at under the lock: another run may have written the file since the
+  // look above.
   if (fstat(fd, &info) != 0) return statusFromErrno(errno, IoKind::create);
-  if (info.st_size == 0) return Status{};
+  if (info.st_size == 0 && info.st_blocks == 0) return Status{};
   int cut;
   do {
     cut = ftruncate(fd, 0);

@@ -51,6 +51,7 @@ enum class Refusal : uint8_t {
   isStandardOutput,        // a regular file that standard output writes too
   isStandardOutputStream,  // the pipe, FIFO, socket or block device standard output writes
   isInput,                 // vornel.in
+  isStandardError,         // the file, pipe, FIFO, socket or block device standard error writes
 };
 // Who holds the lock of a refused file, where the system tells.
 enum class Holder : uint8_t { unknown, vornelRun, otherProgram };

@@ -114,6 +114,10 @@ Status createWriteWin32(const char* name, FileHandle* handle) {
     refused.refusal.why = Refusal::isStandardOutput;
     return refused;
   }
+  if (namesFileOf(name, GetStdHandle(STD_ERROR_HANDLE))) {
+    refused.refusal.why = Refusal::isStandardError;
+    return refused;
+  }
   Status created =
       openFile(name, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, IoKind::create, handle);
   if (created.error == dos::accessDenied && GetLastError() == ERROR_SHARING_VIOLATION) {
