@@ -18,6 +18,8 @@
 namespace {
 
 using testing_support::awaitBinary;
+using testing_support::holdsSpacePastEnd;
+using testing_support::onExt4;
 using testing_support::referenceListing;
 using testing_support::runBinary;
 using testing_support::ScratchFolder;
@@ -74,6 +76,25 @@ TEST(Interrupts, EachSignalAtAWriteToTheFile) {
     EXPECT_EQ(lineEnds(*result.output), lines + 1);
     EXPECT_TRUE(result.output->ends_with("\r\n"));
     EXPECT_TRUE(*result.output == referenceListing(listingN).substr(0, result.output->size()));
+  }
+}
+
+TEST(Interrupts, ASecondOfTheSameKindEndsTheRunAtOnce) {
+  // Every write from the listing's first part on brings SIGINT: the first is noted, the second
+  // ends the process by the signal with nothing said, vornel.out a prefix of the listing and,
+  // where the space was reserved ahead (ext4), none of it held past the file's end.
+  if (!straceWorks()) GTEST_SKIP() << "strace cannot trace here";
+  ScratchFolder folder;
+  folder.write("vornel.in", std::to_string(listingN));
+  auto result =
+      runBinary(folder, "", "", "",
+                "strace -f -qq -o /dev/null -e trace=write -e inject=write:signal=SIGINT:when=2+");
+  EXPECT_EQ(result.signal, SIGINT) << result.status;
+  EXPECT_EQ(result.diagnostics, "");
+  ASSERT_TRUE(result.output.has_value());
+  EXPECT_TRUE(*result.output == referenceListing(listingN).substr(0, result.output->size()));
+  if (onExt4(folder)) {
+    EXPECT_FALSE(holdsSpacePastEnd(folder));
   }
 }
 

@@ -463,23 +463,40 @@ uint32_t currentFolderPosix(char* out, uint32_t size) {
   _exit(status);
 }
 
-void noteInterrupt(int signal) {
-  interruptCame = signal;
-}
-
-int pendingInterruptPosix() {
-  return interruptCame;
-}
-
-// The default action, so that the shell sees the signal (130, 143, 129).
-[[noreturn]] void endInterruptedPosix(int interrupt) {
-  giveBackReserved();
+// The interrupt's default action, so that the shell sees the signal (130, 143, 129): it ends the
+// process as it is raised. Each step may be taken in a handler.
+void raiseByDefault(int interrupt) {
   signal(interrupt, SIG_DFL);
   sigset_t just;
   sigemptyset(&just);
   sigaddset(&just, interrupt);
   sigprocmask(SIG_UNBLOCK, &just, nullptr);
   raise(interrupt);
+}
+
+// The kinds of interrupt that have come, a bit each (1 << signal number).
+volatile sig_atomic_t interruptsSeen = 0;
+
+// The first interrupt of a kind is noted; a second of the same kind ends the process at once,
+// by the signal's default action, after the space reserved past the file's end is given back
+// (fstat and ftruncate may be called in a handler, as may raiseByDefault's steps).
+void noteInterrupt(int interrupt) {
+  const int kind = 1 << interrupt;
+  if ((interruptsSeen & kind) != 0) {
+    giveBackReserved();
+    raiseByDefault(interrupt);
+  }
+  interruptsSeen = interruptsSeen | kind;
+  interruptCame = interrupt;
+}
+
+int pendingInterruptPosix() {
+  return interruptCame;
+}
+
+[[noreturn]] void endInterruptedPosix(int interrupt) {
+  giveBackReserved();
+  raiseByDefault(interrupt);
   _exit(128 + interrupt);  // a signal whose default action did not end the process
 }
 
@@ -545,10 +562,10 @@ void preparePlatform() {
   if (filler > 2) close(filler);
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);  // a file-size limit is a write error, not the end of the process
-  // Each interrupt is noted once; a second of the same kind ends the process at once. A call
-  // the system keeps waiting is not made again after the handler (no SA_RESTART): it returns
-  // EINTR, and the run sees the interrupt. One the process was started ignoring (nohup, a
-  // background job) stays so.
+  // Each interrupt is noted once; a second of the same kind ends the process at once
+  // (noteInterrupt). A call the system keeps waiting is not made again after the handler (no
+  // SA_RESTART): it returns EINTR, and the run sees the interrupt. One the process was started
+  // ignoring (nohup, a background job) stays so.
   const int interrupts[] = {SIGINT, SIGTERM, SIGHUP};
   for (int interrupt : interrupts) {
     struct sigaction now {};
@@ -556,7 +573,7 @@ void preparePlatform() {
     struct sigaction noted {};
     noted.sa_handler = noteInterrupt;
     sigemptyset(&noted.sa_mask);
-    noted.sa_flags = SA_RESETHAND;
+    noted.sa_flags = 0;
     sigaction(interrupt, &noted, nullptr);
   }
 }
