@@ -166,7 +166,7 @@ TEST(ExclusiveOutput, EveryAliasOfTheInputOrStandardOutput) {
       "vornel.out is vornel.in under another name (a link), which the listing would overwrite: "
       "make vornel.out a file of its own";
   const std::string isFile =
-      "standard output goes into it too, where the time line would overwrite the count line: "
+      "standard output goes into it too, where the time line would be written into the file: "
       "send standard output elsewhere";
   const std::string isStream =
       "standard output goes into it too, where the time line would be spliced into the "

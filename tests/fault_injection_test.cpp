@@ -265,7 +265,7 @@ TEST(FaultInjectionOnce, RefusedOutputSaysWhy) {
        "another run of vornel or another program is writing it: wait until it ends, or run this "
        "one in another folder"},
       {{vornel::Refusal::isStandardOutput},
-       "standard output goes into it too, where the time line would overwrite the count line: "
+       "standard output goes into it too, where the time line would be written into the file: "
        "send standard output elsewhere"},
       {{vornel::Refusal::isStandardOutputStream},
        "standard output goes into it too, where the time line would be spliced into the "

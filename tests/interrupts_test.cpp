@@ -79,6 +79,19 @@ TEST(Interrupts, EachSignalAtAWriteToTheFile) {
   }
 }
 
+TEST(Interrupts, AnswerToHelpEndedByTheSignal) {
+  // An interrupt that comes as --help's text is written, the write stopped by it: the process
+  // ends by the signal with nothing said, not as a failure to write.
+  if (!straceWorks()) GTEST_SKIP() << "strace cannot trace here";
+  ScratchFolder folder;
+  auto result = runBinary(folder, "", "", "--help",
+                          "strace -f -qq -o /dev/null -e trace=write "
+                          "-e inject=write:signal=SIGINT:error=EINTR:when=1");
+  EXPECT_EQ(result.signal, SIGINT) << result.status;
+  EXPECT_EQ(result.standardOutput, "");
+  EXPECT_EQ(result.diagnostics, "");
+}
+
 TEST(Interrupts, ASecondOfTheSameKindEndsTheRunAtOnce) {
   // Every write from the listing's first part on brings SIGINT: the first is noted, the second
   // ends the process by the signal with nothing said, vornel.out a prefix of the listing and,
@@ -191,8 +204,8 @@ TEST(Interrupts, OneSignalEndsARunTheSystemKeepsWaiting) {
           break;
         case Waits::reading:
           EXPECT_EQ(result.diagnostics,
-                    "vornel: interrupted before the count line: nothing was written to "
-                    "vornel.out\n");
+                    "vornel: interrupted before the count line: vornel.out holds nothing (an old "
+                    "file there was emptied)\n");
           EXPECT_EQ(folder.read("vornel.out"), std::string());
           break;
         case Waits::writing: {

@@ -44,7 +44,7 @@ TEST(ExclusiveOutput, EveryAliasOfTheInputOrStandardOutput) {
   const std::string report = "Runtime error 005 at 0001:0003.\r\n";
   const std::string start = "vornel: cannot create vornel.out in {folder}: access denied; ";
   const std::string isFile =
-      "standard output goes into it too, where the time line would overwrite the count line: "
+      "standard output goes into it too, where the time line would be written into the file: "
       "send standard output elsewhere\n";
   const struct {
     const char* name;

@@ -72,8 +72,10 @@ void interruptedIn(FileHandle handle, uint32_t written) {
     case Stage::beforeOutput:
       endWith("vornel: interrupted before vornel.out was opened: it is as it was\n", interrupt);
     case Stage::beforeCountLine:
-      endWith("vornel: interrupted before the count line: nothing was written to vornel.out\n",
-              interrupt);
+      endWith(
+          "vornel: interrupted before the count line: vornel.out holds nothing (an old file "
+          "there was emptied)\n",
+          interrupt);
     case Stage::listing:
       break;
   }

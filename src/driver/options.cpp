@@ -13,7 +13,14 @@
 namespace vornel {
 namespace {
 
+// An interrupt while the answer waits to be written (a pipe nobody reads) ends the process by
+// it, as the shell expects, with nothing more said: it is no failure to write.
+void endAnswerInterrupted(FileHandle, uint32_t) {
+  platform.endInterrupted(platform.pendingInterrupt());
+}
+
 [[noreturn]] void answer(const char* text) {
+  interruptedOperation = endAnswerInterrupted;
   const Status written =
       platform.writeStandardOutput(text, static_cast<uint32_t>(std::strlen(text)));
   if (written.error != dos::ok) fatalError(written, locOptionText);

@@ -50,8 +50,8 @@ FailureDetail explainRefusedOutput(const CreateRefusal& refusal, Sentence& text)
       break;
     case Refusal::isStandardOutput:
       addText(text,
-              "standard output goes into it too, where the time line would overwrite the count "
-              "line: send standard output elsewhere");
+              "standard output goes into it too, where the time line would be written into the "
+              "file: send standard output elsewhere");
       break;
     case Refusal::isStandardOutputStream:
       addText(text,
