@@ -20,7 +20,9 @@ namespace {
 
 using testing_support::MemoryFile;
 
-// Completions of an inner search over a list, each as the text of its chords.
+// Completions of a search over a list, each as the text of its chords: an inner search's over a
+// closed list; over an open chain, an outer search's whose completions are lines, as in the pass
+// of apex N-2 (its list 1 .. N-2, N).
 class Search : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -41,7 +43,16 @@ class Search : public ::testing::Test {
     if (expected != 0) outputExpect(state.outputFile, expected);
     for (size_t i = 0; i < vertices.size(); ++i)
       list.entry[i + 1] = static_cast<uint8_t>(vertices[i]);
-    runSearch(SearchSide::Inner, static_cast<uint8_t>(vertices.size()), list, openChain);
+    const auto m = static_cast<uint8_t>(vertices.size());
+    if (openChain == 0) {
+      runSearch(SearchSide::Inner, m, list, 0);
+    } else {
+      state.innerActive = 0;
+      state.apex = static_cast<uint16_t>(m - 1);
+      state.vertexCount = static_cast<uint16_t>(m + 1);
+      runSearch(SearchSide::Outer, m, list, openChain);
+      state.innerActive = 1;
+    }
     EXPECT_EQ(outputFlush(state.outputFile).error, dos::ok);
     return testing_support::splitLines(MemoryFile::bytes());
   }

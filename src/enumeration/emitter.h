@@ -49,10 +49,10 @@ inline bool completionsAreLines() {
 // track's first `length` characters, the prefix and the chords. A whole line is written; an
 // outer completion of an apex pass starts the inner search. The chords and their number are
 // not needed here.
-[[gnu::always_inline]] inline void emitSelection(SearchSide side, bool completionIsLine,
-                                                 uint32_t length) {
+template <bool completionIsLine>
+[[gnu::always_inline]] inline void emitSelection(SearchSide side, uint32_t length) {
   SearchTrack& track = trackOf(side);
-  if (completionIsLine) {
+  if constexpr (completionIsLine) {
     writeListingLine(track.line, length);
   } else {
     track.length = static_cast<uint16_t>(length);

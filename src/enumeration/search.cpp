@@ -126,7 +126,7 @@ struct HeadPieces {
 template <SearchSide side, bool lines>
 [[gnu::always_inline]] inline void complete(const char* end) {
   if constexpr (lines) keepSuffix(memoOf(side), end);
-  emitSelection(side, lines, static_cast<uint32_t>(end - trackOf(side).line));
+  emitSelection<lines>(side, static_cast<uint32_t>(end - trackOf(side).line));
 }
 
 // The line takes the strip's text from `from` up to `to` at `end`; returns the new end.
@@ -227,28 +227,33 @@ template <unsigned headSize, unsigned tailSize>
   state.linesWritten += uncounted;
 }
 
-// The completions of a chain met before, from its block: each suffix at `end`, then its line.
-// While a capture keeps them, one by one through the track's line; else each line straight
-// from the track's line up to `end`, the head, and the suffix with its line end, the head read
-// once for each part of the output it goes to. The head is copied in 64, usualLine (96) or
-// shortLine bytes, the suffixes in 32, 64 or tailRoom, the least that takes the block's longest.
-// A head longer than a size leaves its line less room for the suffix, so a long head is built
-// only with the tails it can have: a head over 96 characters, with a suffix of at most 23
-// (longestLine 120), only with tails of 32 bytes.
+// Writes a chain's block while a capture keeps its completions: each suffix at `end`, then its
+// line, one by one through the track's line, which the capture keeps as any others.
 template <SearchSide side>
-[[gnu::always_inline]] inline void writeBlock(const char* block, char* end) {
+[[gnu::always_inline]] inline void writeBlockIntoCapture(const char* block, char* end) {
   BlockHead head;
   std::memcpy(&head, block, sizeof head);
   const char* suffix = block + sizeof head;
-  if (memoOf(side).capturePlace != nullptr) {
-    for (uint32_t count = head.count; count > 0; --count) {
-      const uint32_t length = SuffixRecord::length(suffix);
-      copyPiece(end, SuffixRecord::tail(suffix), length);
-      complete<side, true>(end + length);
-      suffix += SuffixRecord::size(length);
-    }
-    return;
+  for (uint32_t count = head.count; count > 0; --count) {
+    const uint32_t length = SuffixRecord::length(suffix);
+    copyPiece(end, SuffixRecord::tail(suffix), length);
+    complete<side, true>(end + length);
+    suffix += SuffixRecord::size(length);
   }
+}
+
+// Writes a block's lines, no capture being under way: each straight from the track's line up
+// to `end`, the head, and the suffix with its line end, the head read once for each part of the
+// output it goes to. The head is copied in 64, usualLine (96) or shortLine bytes, the suffixes
+// in 32, 64 or tailRoom, the least that takes the block's longest. A head longer than a size
+// leaves its line less room for the suffix, so a long head is built only with the tails it can
+// have: a head over 96 characters, with a suffix of at most 23 (longestLine 120), only with
+// tails of 32 bytes.
+template <SearchSide side>
+[[gnu::always_inline]] inline void writeBlockStraight(const char* block, char* end) {
+  BlockHead head;
+  std::memcpy(&head, block, sizeof head);
+  const char* suffix = block + sizeof head;
   const char* const line = trackOf(side).line;
   const auto headLength = static_cast<uint32_t>(end - line);
   withFixedSize<longestLine, 64, usualLine, shortLine>(
@@ -277,13 +282,32 @@ template <SearchSide side>
   CompletionMemo& memo = memoOf(side);
   const uint32_t at = memo.at[key];
   if (at >= firstBlock) {
-    writeBlock<side>(memo.pool + (at - firstBlock), place);
+    if (memo.capturePlace != nullptr) {
+      writeBlockIntoCapture<side>(memo.pool + (at - firstBlock), place);
+    } else {
+      writeBlockStraight<side>(memo.pool + (at - firstBlock), place);
+    }
     return MemoWay::written;
   }
   if (at == chainUnseen && memo.capturePlace == nullptr && beginCapture(memo, key, place, budget)) {
     return MemoWay::kept;
   }
   return MemoWay::plain;
+}
+
+// The inner search as a whole through the memo, from `place`: its block written if it is kept,
+// else kept if the pool has room for `budget` bytes. No capture is under way as a search begins
+// (each ends before the walk that began it returns), and the budget is the exact size of the
+// whole search's block, so its capture is never given up: the key is either unseen or kept.
+[[gnu::always_inline]] inline MemoWay throughWholeSearchMemo(char* place, uint32_t budget) {
+  if constexpr (!completionMemoInUse) return MemoWay::plain;
+  CompletionMemo& memo = memoOf(SearchSide::Inner);
+  const uint32_t at = memo.at[wholeSearchKey];
+  if (at >= firstBlock) {
+    writeBlockStraight<SearchSide::Inner>(memo.pool + (at - firstBlock), place);
+    return MemoWay::written;
+  }
+  return beginCapture(memo, wholeSearchKey, place, budget) ? MemoWay::kept : MemoWay::plain;
 }
 
 // triangulateChain, through the memo where completions are lines.
@@ -343,13 +367,17 @@ void walkSearch(const ChordList& chords) {
   const unsigned size = chords.polygonSize;
   const uint32_t chain = (1u << size) | (1u << 1);
   char* const end = track.line + track.length;
-  // A closed list's vertex 1 has the side (1, M) closing its polygon: the open fan. An outer
-  // search whose completions are no lines is an apex pass's, over an open chain.
+  // A closed list's vertex 1 has the side (1, M) closing its polygon: the open fan. An inner
+  // list is always closed. An outer search whose completions are no lines is an apex pass's,
+  // over an open chain; one whose completions are lines is the final pass's, over a closed list,
+  // or the pass of apex N-2's, over an open chain: that chain is walked once, and its block
+  // would never be read (the next pass builds a new list), so it is walked past the memo.
+  constexpr bool mayBeOpen = side == SearchSide::Outer;
   constexpr bool alwaysOpen = side == SearchSide::Outer && !lines;
-  if (!alwaysOpen && chords.openChain == 0) {
-    walkFan<side, lines>(chords, chain, end, 1, size, 1);
+  if (alwaysOpen || (mayBeOpen && chords.openChain != 0)) {
+    triangulateChain<side, lines>(chords, chain, end);
   } else {
-    triangulateRest<side, lines>(chords, chain, end);
+    walkFan<side, lines>(chords, chain, end, 1, size, 1);
   }
 }
 
@@ -389,8 +417,7 @@ void runSearch(SearchSide side, uint8_t m, const VertexList& list, uint8_t openC
   // block is known to fit is tried: one given up would have cost a copy of what it kept.
   MemoWay way = MemoWay::plain;
   if (side == SearchSide::Inner && need >= 1) {
-    way = throughMemo<SearchSide::Inner>(wholeSearchKey, track.line + track.length,
-                                         wholeSearchBudget(m));
+    way = throughWholeSearchMemo(track.line + track.length, wholeSearchBudget(m));
   }
   if (way == MemoWay::written) return;
   searchChords(side, need, built.chords);
@@ -401,7 +428,11 @@ void searchChords(SearchSide side, uint8_t need, const ChordList& chords) {
   // The walk's own calls are not checked one by one: here is room for the deepest of them.
   checkStack(nextLevelRoom + maxNestedFans * fanFrameRoom, locSearch);
   if (need == 0) {
-    emitSelection(side, completionsAreLines(), trackOf(side).length);
+    if (completionsAreLines()) {
+      emitSelection<true>(side, trackOf(side).length);
+    } else {
+      emitSelection<false>(side, trackOf(side).length);
+    }
   } else if (side == SearchSide::Inner) {
     walkSearch<SearchSide::Inner, true>(chords);  // an inner completion is always a line
   } else if (completionsAreLines()) {

@@ -32,7 +32,8 @@
 
 namespace vornel {
 
-// Builds the candidates of `list` and runs the whole search on the side's line.
+// Builds the candidates of `list` and runs the whole search on the side's line. An inner
+// list is always closed (`openChain` 0): only an outer search is over an open chain.
 void runSearch(SearchSide side, uint8_t m, const VertexList& list, uint8_t openChain);
 
 // Runs the walk over `chords` on the side's line, whose selections are complete when the chain
