@@ -30,9 +30,9 @@ Sentence text;
 [[noreturn]] void endWithLines(uint64_t lines, int interrupt) {
   text = Sentence{};
   addText(text, "vornel: interrupted: vornel.out holds only the first ");
-  addNumber(text, static_cast<int32_t>(lines));
+  addNumber(text, static_cast<uint32_t>(lines));
   addText(text, " of ");
-  addNumber(text, total);
+  addNumber(text, static_cast<uint32_t>(total));
   addText(text, " lines\n");
   endWith(finished(text), interrupt);
 }

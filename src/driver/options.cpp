@@ -104,7 +104,7 @@ void handleArguments(int argc, const char* const* argv) {
   addQuoted(text, first, static_cast<uint32_t>(std::strlen(first)), false);
   if (ignored > 1) {
     addText(text, " and ");
-    addNumber(text, ignored - 1);
+    addNumber(text, static_cast<uint32_t>(ignored - 1));
     addText(text, " more");
   }
   addText(text, ignored == 1 ? " is" : " are");

@@ -68,7 +68,7 @@ uint32_t formatElapsed(char* out, int32_t elapsedTicks) {
   uint32_t length = 0;
   if (tenths < 0) text[length++] = '-';
   int64_t magnitude = tenths < 0 ? -tenths : tenths;
-  length += formatNumber(text + length, static_cast<int32_t>(magnitude / 10), 0);
+  length += formatNumber(text + length, static_cast<uint32_t>(magnitude / 10), 0);
   text[length++] = '.';
   text[length++] = static_cast<char>('0' + magnitude % 10);
   uint32_t n = 0;
@@ -107,7 +107,7 @@ void runProgram() {
   const int32_t count = countTriangulations(state.vertexCount);
   char line[16];
   static_assert(10 + lineEndLength <= sizeof line, "a 32-bit count's digits and the line end");
-  uint32_t length = formatNumber(line, count, 0);
+  uint32_t length = formatNumber(line, static_cast<uint32_t>(count), 0);
   std::memcpy(line + length, lineEnd, lineEndLength);
   length += lineEndLength;
   check(outputWrite(state.outputFile, line, length), locCountLine);

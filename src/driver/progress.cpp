@@ -58,16 +58,16 @@ Sample recentAndSample(uint32_t now, uint64_t written) {
 // "41.2 M lines/s", "523 k lines/s" or "812 lines/s": lines of vornel.out a second.
 void addRate(Sentence& line, uint64_t perSecond) {
   if (perSecond >= 1000000) {
-    const auto tenths = static_cast<int32_t>(perSecond / 100000);
+    const auto tenths = static_cast<uint32_t>(perSecond / 100000);
     addNumber(line, tenths / 10);
     addText(line, ".");
     addNumber(line, tenths % 10);
     addText(line, " M lines/s");
   } else if (perSecond >= 1000) {
-    addNumber(line, static_cast<int32_t>(perSecond / 1000));
+    addNumber(line, static_cast<uint32_t>(perSecond / 1000));
     addText(line, " k lines/s");
   } else {
-    addNumber(line, static_cast<int32_t>(perSecond));
+    addNumber(line, static_cast<uint32_t>(perSecond));
     addText(line, " lines/s");
   }
 }
@@ -75,17 +75,17 @@ void addRate(Sentence& line, uint64_t perSecond) {
 // "12 s", "3 min 20 s" or "2 h 5 min".
 void addDuration(Sentence& line, uint64_t seconds) {
   if (seconds >= 3600) {
-    addNumber(line, static_cast<int32_t>(seconds / 3600));
+    addNumber(line, static_cast<uint32_t>(seconds / 3600));
     addText(line, " h ");
-    addNumber(line, static_cast<int32_t>(seconds / 60 % 60));
+    addNumber(line, static_cast<uint32_t>(seconds / 60 % 60));
     addText(line, " min");
     return;
   }
   if (seconds >= 60) {
-    addNumber(line, static_cast<int32_t>(seconds / 60));
+    addNumber(line, static_cast<uint32_t>(seconds / 60));
     addText(line, " min ");
   }
-  addNumber(line, static_cast<int32_t>(seconds % 60));
+  addNumber(line, static_cast<uint32_t>(seconds % 60));
   addText(line, " s");
 }
 
@@ -110,14 +110,14 @@ void buildLine(Sentence& line, const Form& form, uint64_t written, int32_t total
   line = Sentence{};
   const uint64_t all = total > 0 ? static_cast<uint64_t>(total) : 0;
   if (form.count) {
-    addNumber(line, static_cast<int32_t>(written));
+    addNumber(line, static_cast<uint32_t>(written));
     if (form.total) {
       addText(line, " of ");
-      addNumber(line, total);
+      addNumber(line, static_cast<uint32_t>(total));
     }
     addText(line, form.words ? " triangulations written (" : " (");
   }
-  addNumber(line, static_cast<int32_t>(all > 0 ? written * 100 / all : 0));
+  addNumber(line, static_cast<uint32_t>(all > 0 ? written * 100 / all : 0));
   addText(line, form.count ? "%)" : "%");
   if (recentLines == 0 || recentMs == 0) return;  // no rate yet
   if (form.rate) {

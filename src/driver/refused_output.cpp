@@ -17,7 +17,7 @@ void addHolder(Sentence& sentence, const CreateRefusal& refusal) {
   switch (refusal.holder) {
     case Holder::vornelRun:
       addText(sentence, "another run of vornel (process ");
-      addNumber(sentence, static_cast<int32_t>(process));
+      addNumber(sentence, static_cast<uint32_t>(process));
       addText(sentence,
               ") is writing it: wait until that run ends, or run this one in another "
               "folder");
@@ -29,7 +29,7 @@ void addHolder(Sentence& sentence, const CreateRefusal& refusal) {
       addText(sentence, "another run of vornel or another program (process ");
       break;
   }
-  addNumber(sentence, static_cast<int32_t>(process));
+  addNumber(sentence, static_cast<uint32_t>(process));
   addText(sentence, ") holds a lock on vornel.out");
   addText(sentence, waitOrMove);
 }

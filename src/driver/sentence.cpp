@@ -18,8 +18,8 @@ void addText(Sentence& sentence, const char* text) {
   for (; *text != 0; ++text) addChar(sentence, *text);
 }
 
-void addNumber(Sentence& sentence, int32_t value) {
-  char digits[12];
+void addNumber(Sentence& sentence, uint32_t value) {
+  char digits[10];
   const uint32_t length = formatNumber(digits, value, 0);
   for (uint32_t i = 0; i < length; ++i) addChar(sentence, digits[i]);
 }

@@ -11,7 +11,7 @@ struct Sentence {
 
 // Appends, dropping what no longer fits.
 void addText(Sentence& sentence, const char* text);
-void addNumber(Sentence& sentence, int32_t value);
+void addNumber(Sentence& sentence, uint32_t value);
 // Appends `data` as the user typed it: a byte that is no printable ASCII character shown as
 // \xNN, and beyond 40 bytes, or with `cut`, "..." at the end.
 void addShown(Sentence& sentence, const char* data, uint32_t size, bool cut);

@@ -7,10 +7,10 @@
 namespace vornel {
 
 // Writes `value` in decimal, right-aligned by spaces to `width` (0: no padding); returns the
-// length. A number wider than its field is written whole. `out` needs room for 11 + width.
-uint32_t formatNumber(char* out, int32_t value, uint32_t width);
+// length. A number wider than its field is written whole. `out` needs room for 10 + width.
+uint32_t formatNumber(char* out, uint32_t value, uint32_t width);
 
-void setNumberText(Text& text, int32_t value, uint32_t width);
+void setNumberText(Text& text, uint32_t value, uint32_t width);
 // Appends, keeping at most the first 255 characters.
 void appendText(Text& text, const char* data, uint32_t length);
 inline void appendText(Text& text, const Text& tail) {
