@@ -139,6 +139,12 @@ template <SearchSide side, bool lines>
 template <SearchSide side, bool lines>
 void walkFan(const ChordList& c, uint32_t chain, char* end, unsigned v, unsigned u, unsigned open);
 
+// The triangle vertex v's closing chord (v, v+2), at `end`; returns the new end.
+[[gnu::always_inline]] inline char* takeTriangle(const ChordList& c, unsigned v, char* end) {
+  std::memcpy(end, c.strip + c.triangleStart[v], chordTextRoom);
+  return end + c.triangleLength[v];
+}
+
 // Triangulates what `chain` leaves, its texts from `end` on: triangle vertices take their
 // closing chords, a last quadrilateral both its triangulations, each making a completion;
 // the first other vertex has its fan walked, which triangulates the rest for each of its taken
@@ -152,8 +158,7 @@ template <SearchSide side, bool lines>
     const unsigned v = lowest(chain);
     if ((chain & (low << 2)) != 0) {
       // A triangle vertex: its closing chord (v, v+2), then v and v+1 leave the chain.
-      std::memcpy(end, c.strip + c.triangleStart[v], chordTextRoom);
-      end += c.triangleLength[v];
+      end = takeTriangle(c, v, end);
       chain = cutBottomRun(chain ^ low, low << 2);
     } else if ((chain & (low << 3)) != 0 && c.quadrilateralLength[v] != 0 &&
                onlyTrianglesLeft(afterQuadrilateral(chain, low))) {
@@ -375,7 +380,13 @@ void walkSearch(const ChordList& chords) {
   constexpr bool mayBeOpen = side == SearchSide::Outer;
   constexpr bool alwaysOpen = side == SearchSide::Outer && !lines;
   if (alwaysOpen || (mayBeOpen && chords.openChain != 0)) {
-    triangulateChain<side, lines>(chords, chain, end);
+    // The whole open chain {1, size} is one polygon: a triangle, whose one completion is the
+    // chord (1,3), or vertex 1's fan over it, its run ending with the closing chord (1, size).
+    if (size == 3) {
+      complete<side, lines>(takeTriangle(chords, 1, end));
+    } else {
+      walkFan<side, lines>(chords, chain, end, 1, size, 0);
+    }
   } else {
     walkFan<side, lines>(chords, chain, end, 1, size, 1);
   }
