@@ -40,9 +40,12 @@ inline void writeListingLine(const char* text, uint32_t length) {
 // Whether a completion of the search now starting is a whole line, the same for all of one
 // search: an inner completion is; in the final pass an outer completion is, and so it is in the
 // pass of apex N-2, whose inner search, over the triangle N-2, N-1, N, completes once with no
-// chord.
+// chord. An outer search runs with no inner one active: outerCompletionsAreLines is its part.
+inline bool outerCompletionsAreLines() {
+  return state.finalPass == 1 || state.apex + 2 == state.vertexCount;
+}
 inline bool completionsAreLines() {
-  return state.innerActive != 0 || state.finalPass == 1 || state.apex + 2 == state.vertexCount;
+  return state.innerActive != 0 || outerCompletionsAreLines();
 }
 
 // The action at every completion of a search, whose line the search has built as it went: its

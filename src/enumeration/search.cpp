@@ -446,7 +446,7 @@ void searchChords(SearchSide side, uint8_t need, const ChordList& chords) {
     }
   } else if (side == SearchSide::Inner) {
     walkSearch<SearchSide::Inner, true>(chords);  // an inner completion is always a line
-  } else if (completionsAreLines()) {
+  } else if (outerCompletionsAreLines()) {
     walkSearch<SearchSide::Outer, true>(chords);
   } else {
     walkSearch<SearchSide::Outer, false>(chords);
