@@ -2,16 +2,9 @@
 
 #include "counting/count.h"
 #include "enumeration/enum_state.h"
+#include "enumeration/text.h"
 
 namespace vornel {
-namespace {
-
-// A chord's text: lo in its columns, a space, hi's digits.
-uint64_t chordTextLength(uint16_t hi) {
-  return chordLoWidth + 1 + (hi < 10 ? 1 : 2);
-}
-
-}  // namespace
 
 // A chord's text is the same in every line it is in, and it is in as many lines as there are
 // triangulations of the two polygons it cuts the N-gon into: lo .. hi, of hi - lo + 1
@@ -27,7 +20,8 @@ uint64_t listingBytes(uint16_t vertexCount) {
       if (lo == 1 && hi == n) continue;  // a side, no chord
       const auto inside = static_cast<uint64_t>(countTriangulations(hi - lo + 1));
       const auto outside = static_cast<uint64_t>(countTriangulations(n - (hi - lo) + 1));
-      bytes += inside * outside * chordTextLength(hi);
+      char text[2 * 10 + chordLoWidth + 1];  // formatChord: each number 10 + its width
+      bytes += inside * outside * formatChord(text, lo, hi);
     }
   }
   return bytes;
