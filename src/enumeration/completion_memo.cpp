@@ -20,6 +20,7 @@ void resetMemo(SearchSide side, unsigned size) {
 }
 
 bool beginCapture(CompletionMemo& memo, uint32_t key, const char* place, uint32_t budget) {
+  if (memo.capturePlace != nullptr) return false;       // one under way: its walk keeps this one
   if (memo.used + budget > memoPoolSize) return false;  // full: walks go on unkept
   memo.captureKey = key;
   memo.capturePlace = place;

@@ -61,6 +61,22 @@ struct SuffixRecord {
 };
 static_assert(longestSuffix < 256, "a suffix's length fits its byte");
 
+// The longest suffix a chain's block can keep. The completions of a chain that take k chords
+// are the triangulations of its polygons, their counts multiplied, and a polygon that takes j
+// chords has at least 2^j (the quadrilateral 2, the pentagon 5, each at least twice the one
+// before): at least 2^k suffixes of at least k shortest chord texts, all within blockBudget.
+// 8 chords would take 256 records of at least 59 bytes, past 8192: at most 7, 56 characters.
+constexpr uint32_t longestChainSuffix = [] {
+  uint32_t chords = 0;
+  while (sizeof(BlockHead) +
+             (uint64_t{2} << chords) * SuffixRecord::size((chords + 1) * shortestChordText) <=
+         blockBudget) {
+    ++chords;
+  }
+  return chords * chordTextRoom;
+}();
+static_assert(longestChainSuffix == 7 * chordTextRoom, "the worked example above");
+
 constexpr uint32_t chainUnseen = 0;
 constexpr uint32_t chainTooLarge = 1;
 constexpr uint32_t firstBlock = 2;  // a block at pool offset x is kept as firstBlock + x
@@ -98,8 +114,8 @@ inline uint32_t wholeSearchBudget(unsigned m) {
 void resetMemo(SearchSide side, unsigned size);
 
 // Starts keeping the completions of the walk from the chain `key` (or of the whole search) at
-// `place`, in a block of at most `budget` bytes, if the pool has room for one; true when it
-// does.
+// `place`, in a block of at most `budget` bytes, if no capture is under way and the pool has
+// room for one; true when it does.
 bool beginCapture(CompletionMemo& memo, uint32_t key, const char* place, uint32_t budget);
 
 // Ends the capture of the chain `key`, if it is still under way: its block is kept.

@@ -233,7 +233,9 @@ template <unsigned headSize, unsigned tailSize>
 }
 
 // Writes a chain's block while a capture keeps its completions: each suffix at `end`, then its
-// line, one by one through the track's line, which the capture keeps as any others.
+// line, one by one through the track's line, which the capture keeps as any others. A chain's
+// suffix is at most longestChainSuffix characters (a whole search's block is never written into
+// a capture: none is under way as a search begins).
 template <SearchSide side>
 [[gnu::always_inline]] inline void writeBlockIntoCapture(const char* block, char* end) {
   BlockHead head;
@@ -241,7 +243,7 @@ template <SearchSide side>
   const char* suffix = block + sizeof head;
   for (uint32_t count = head.count; count > 0; --count) {
     const uint32_t length = SuffixRecord::length(suffix);
-    copyPiece(end, SuffixRecord::tail(suffix), length);
+    copyFixed<longestChainSuffix, 16, 32, 64>(end, SuffixRecord::tail(suffix), length);
     complete<side, true>(end + length);
     suffix += SuffixRecord::size(length);
   }
@@ -279,8 +281,8 @@ enum class MemoWay : uint8_t {
   plain,    // walk
 };
 
-// Writes the block kept for `key` if there is one; else, unseen and with no other being kept,
-// begins to keep the walk as a block of at most `budget` bytes, if the pool has room.
+// Writes the block kept for `key` if there is one; else, unseen, begins to keep the walk as a
+// block of at most `budget` bytes, if beginCapture may.
 template <SearchSide side>
 [[gnu::always_inline]] inline MemoWay throughMemo(uint32_t key, char* place, uint32_t budget) {
   if constexpr (!completionMemoInUse) return MemoWay::plain;
@@ -294,7 +296,7 @@ template <SearchSide side>
     }
     return MemoWay::written;
   }
-  if (at == chainUnseen && memo.capturePlace == nullptr && beginCapture(memo, key, place, budget)) {
+  if (at == chainUnseen && beginCapture(memo, key, place, budget)) {
     return MemoWay::kept;
   }
   return MemoWay::plain;
@@ -320,18 +322,13 @@ template <SearchSide side, bool lines>
 [[gnu::always_inline]] inline void triangulateRest(const ChordList& c, uint32_t chain, char* end) {
   if constexpr (lines) {
     const uint32_t key = memoKey(memoOf(side), chain);
-    switch (throughMemo<side>(key, end, blockBudget)) {
-      case MemoWay::written:
-        return;
-      case MemoWay::kept:
-        triangulateChain<side, lines>(c, chain, end);
-        endCapture(memoOf(side), key);
-        return;
-      case MemoWay::plain:
-        break;
-    }
+    const MemoWay way = throughMemo<side>(key, end, blockBudget);
+    if (way == MemoWay::written) return;
+    triangulateChain<side, lines>(c, chain, end);
+    if (way == MemoWay::kept) endCapture(memoOf(side), key);
+  } else {
+    triangulateChain<side, lines>(c, chain, end);
   }
-  triangulateChain<side, lines>(c, chain, end);
 }
 
 // Walks the fan of the chain's lowest vertex v, whose polygon ends at the corner u (u > v+2),
