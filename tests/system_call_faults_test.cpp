@@ -260,6 +260,35 @@ TEST_F(SystemCallFaults, ReservationRefusedOrUnknownFileSystem) {
   }
 }
 
+TEST_F(SystemCallFaults, GiveBackRefusedLeavesItToTheNextRunsCut) {
+  // A run that fails midway gives back what the reservation holds past the file's end by a cut
+  // to the file's own size. Where the system refuses that cut too (the first cut is the old
+  // file's to nothing, the second the give-back), the report and the prefix are the failure's
+  // alone and the space stays held until the next run cuts the old file.
+#if !defined(VORNEL_HAVE_FALLOCATE)
+  GTEST_SKIP() << "this build reserves no space";
+#endif
+  const std::vector<uint64_t> writes = plainWriteSizes();
+  ScratchFolder folder;
+  if (!onExt4(folder)) GTEST_SKIP() << "the temporary folder is not on ext4";
+  folder.write("vornel.in", std::to_string(listingN));
+  folder.write("vornel.out", oldOutput);
+  const std::string options = expand("-P FOLDER/vornel.out -e trace=write," CUTS
+                                     " -e inject=write:error=EIO:when=20 "
+                                     "-e inject=" CUTS ":error=EIO:when=2",
+                                     folder.path());
+  bool injected = false;
+  const RunResult failed = runUnderStrace(folder, options, &injected);
+  EXPECT_TRUE(injected);
+  expectReport(failed, 101, "0002:0005");
+  expectKept(failed, Kept::writes, 19, writes);
+  EXPECT_TRUE(holdsSpacePastEnd(folder));
+  const RunResult next = runBinary(folder, "", "", "");
+  EXPECT_EQ(next.status, 0);
+  expectKept(next, Kept::everything, 0, writes);
+  EXPECT_FALSE(holdsSpacePastEnd(folder));
+}
+
 TEST_F(SystemCallFaults, ListingPartsEndAtTheFilesMultiplesOfThePart) {
   // The count line, then parts that each end at a multiple of the part in the file (the first
   // shorter by the count line), then the rest at the close: whole large pages for the system.
