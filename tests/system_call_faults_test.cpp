@@ -144,6 +144,9 @@ const SyscallCase cases[] = {
      "0002:0005", Kept::writes, 19},
     {"a middle buffer stores nothing", OUTPUT_WRITES "-e inject=write:retval=0:when=20", 101,
      "0002:0005", Kept::writes, 19},
+    // A file system that turns read-only under the run (ext4's errors=remount-ro).
+    {"a middle buffer: read-only file system", OUTPUT_WRITES "-e inject=write:error=EROFS:when=20",
+     5, "0002:0005", Kept::writes, 19},
     {"a middle buffer: bad handle", OUTPUT_WRITES "-e inject=write:error=EBADF:when=20", 6,
      "0002:0005", Kept::writes, 19},
     {"last part at the close: disk full", OUTPUT_WRITES "-e inject=write:error=ENOSPC:when=LAST",

@@ -7,6 +7,7 @@
 #include "driver/sentence.h"
 #include "enumeration/enum_state.h"
 #include "platform/fatal_error.h"
+#include "platform/line_end.h"
 
 namespace vornel {
 namespace {
@@ -51,13 +52,15 @@ Sentence text;
 // ended where that goes without waiting, else the file ends inside it.
 // For example: 9 lines in the file, a cut rest of 20 bytes, 700 bytes written with 12 line
 // ends in them and the 700th byte inside a line: 9 - 1 + 12 = 20 lines, 21 once it is ended.
+// A line end is counted by its last byte, which no text of a line holds.
 [[noreturn]] void endInsidePart(uint32_t written, int interrupt) {
+  constexpr char lineEndLast = lineEnd[lineEndLength - 1];
   OutputFile& file = state.outputFile;
   uint64_t lines = linesInFile - (file.cutRest > 0 ? 1 : 0);
-  for (uint32_t i = 0; i < written; ++i) lines += file.buffer[i] == '\n' ? 1 : 0;
-  if (file.buffer[written - 1] != '\n') {
+  for (uint32_t i = 0; i < written; ++i) lines += file.buffer[i] == lineEndLast ? 1 : 0;
+  if (file.buffer[written - 1] != lineEndLast) {
     const char* rest = file.buffer + written;
-    const auto* end = static_cast<const char*>(std::memchr(rest, '\n', file.next - rest));
+    const auto* end = static_cast<const char*>(std::memchr(rest, lineEndLast, file.next - rest));
     const auto size = static_cast<uint32_t>(end + 1 - rest);
     if (end != nullptr && platform.writeFile(file.handle, rest, size).error == dos::ok) ++lines;
   }

@@ -15,6 +15,7 @@
 #include "enumeration/enum_state.h"
 #include "enumeration/text.h"
 #include "platform/fatal_error.h"
+#include "platform/line_end.h"
 #include "platform/stack_guard.h"
 
 namespace vornel {
@@ -74,9 +75,8 @@ uint32_t formatElapsed(char* out, int32_t elapsedTicks) {
   uint32_t n = 0;
   while (n + length < 3) out[n++] = ' ';
   for (uint32_t i = 0; i < length; ++i) out[n++] = text[i];
-  out[n++] = '\r';
-  out[n++] = '\n';
-  return n;
+  std::memcpy(out + n, lineEnd, lineEndLength);
+  return n + lineEndLength;
 }
 
 void runProgram() {

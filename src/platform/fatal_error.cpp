@@ -5,6 +5,7 @@
 
 #include "platform/capacities.h"
 #include "platform/failure_advice.h"
+#include "platform/line_end.h"
 
 namespace vornel {
 
@@ -173,7 +174,9 @@ uint32_t formatErrorReport(char* out, uint16_t code, uint32_t location) {
     out[length++] = hex[(location >> shift) & 0xF];
     if (shift == 16) out[length++] = ':';
   }
-  append(out, length, ".\r\n");
+  out[length++] = '.';
+  std::memcpy(out + length, lineEnd, lineEndLength);
+  length += lineEndLength;
   return length;
 }
 

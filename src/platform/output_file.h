@@ -14,13 +14,10 @@
 
 #include "platform/capacities.h"
 #include "platform/fixed_copy.h"
+#include "platform/line_end.h"
 #include "platform/platform.h"
 
 namespace vornel {
-
-// The line end of every line of vornel.out.
-constexpr char lineEnd[] = {'\r', '\n'};
-constexpr uint32_t lineEndLength = sizeof lineEnd;
 
 // The buffer: small enough that the system's copy out of it finds it in this processor's cache.
 constexpr uint32_t outputBufferSize = outputBufferCapacity;
