@@ -28,4 +28,5 @@ if(VORNEL_LINUX_SERVICES AND VORNEL_HAVE_KEEP_SIZE AND VORNEL_HAVE_FALLOCATE_CAL
    AND VORNEL_HAVE_EXT4_MAGIC)
   # Public: the tests of a build that reserves no space leave out the cases that need it.
   target_compile_definitions(vornel_core PUBLIC VORNEL_HAVE_FALLOCATE=1)
+  set(VORNEL_RESERVES_SPACE ON)
 endif()
