@@ -28,9 +28,9 @@ void endAnswerInterrupted(FileHandle, uint32_t) {
   std::_Exit(0);  // an end-of-process service that returned
 }
 
-// The ways users type the two questions; on Windows "/?" too.
+// The ways users type the two questions; on Windows and DOS "/?" too.
 constexpr const char* helpSpellings[] = {"--help", "-h",
-#ifdef _WIN32
+#if defined(_WIN32) || defined(VORNEL_DOS)
                                          "/?",
 #endif
                                          nullptr};
@@ -45,8 +45,12 @@ bool isSpelling(const char* argument, const char* const* spellings) {
 
 }  // namespace
 
-// Where the rest is told: the manual page, or on Windows the README that comes with the program.
-#ifdef _WIN32
+// Where the rest is told: the manual page, or on Windows and DOS the README that comes with the
+// program.
+#if defined(VORNEL_DOS)
+#define VORNEL_MORE_TEXT "More in README.TXT.\n"
+#define VORNEL_HELP_SPELLINGS "-h, /?"
+#elif defined(_WIN32)
 #define VORNEL_MORE_TEXT "More in README.txt.\n"
 #define VORNEL_HELP_SPELLINGS "-h, /?"
 #else

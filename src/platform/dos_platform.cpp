@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/dos_ticks.h"
+#include "platform/line_end.h"
 #include "platform/platform.h"
 
 extern "C" {
@@ -96,12 +97,26 @@ Status closeFileDos(FileHandle handle) {
 constexpr uint16_t standardOutput = 1;
 constexpr uint16_t standardError = 2;
 
+// DOS's text lines end with CR LF, on its console as in its files: a line of the program's own
+// texts that ends with LF alone (the help, a sentence) is written with the line end.
+Status writeTextDos(uint16_t handle, const char* data, uint32_t size) {
+  uint32_t start = 0;
+  for (uint32_t i = 0; i < size; ++i) {
+    if (data[i] != '\n' || (i > 0 && data[i - 1] == '\r')) continue;
+    Status written = writeAllDos(handle, data + start, i - start);
+    if (written.error == dos::ok) written = writeAllDos(handle, lineEnd, lineEndLength);
+    if (written.error != dos::ok) return written;
+    start = i + 1;
+  }
+  return writeAllDos(handle, data + start, size - start);
+}
+
 Status writeStandardOutputDos(const char* data, uint32_t size) {
-  return writeAllDos(standardOutput, data, size);
+  return writeTextDos(standardOutput, data, size);
 }
 
 void writeDiagnosticDos(const char* data, uint32_t size) {
-  (void)writeAllDos(standardError, data, size);
+  (void)writeTextDos(standardError, data, size);
 }
 
 // No progress line on DOS: its console has no line of its own to redraw while the listing is

@@ -69,6 +69,9 @@ mkdir "$c/CTRLC"
 printf '10\r\n' > "$c/CTRLC/VORNEL.IN"
 batch+=("CD \\CTRLC" "CLS" "\\CTRLC.COM" "\\VORNEL.EXE > \\RES\\CTRLC.TXT" "CALL \\ST.BAT CTRLC"
        "\\SCREEN.COM")
+# The help, asked as DOS users ask it: its text with DOS's line ends, naming README.TXT.
+mkdir "$c/HELP"
+batch+=("CD \\HELP" "CLS" "\\VORNEL.EXE /? > \\RES\\HELP.TXT" "CALL \\ST.BAT HELP" "\\SCREEN.COM")
 
 # The full disk: N = 13 (4.5 MiB) on a 4 MiB image, as drive D:.
 # Left out, saying why, where the image cannot be mounted (as real_filesystems.sh is).
@@ -169,6 +172,12 @@ expect_status CTRLC 130
 [ "$(cat "$c/CTRLC/VORNEL.OUT")" = $'1430\r' ] || fail CTRLC "vornel.out is not the count line alone"
 expect_said CTRLC 'vornel: interrupted: vornel.out holds only the first 0 of 1430 lines'
 [ ! -s "$c/RES/CTRLC.TXT" ] || fail CTRLC "standard output: $(cat "$c/RES/CTRLC.TXT")"
+expect_status HELP 0
+help=$c/RES/HELP.TXT
+grep -q '^  --help, -h, /?  show this text and exit'$'\r''$' "$help" &&
+  grep -q '^More in README.TXT.'$'\r''$' "$help" &&
+  [ "$(grep -c $'\r$' "$help")" = "$(wc -l < "$help")" ] ||
+  fail HELP "the help: $(head -3 "$help" | od -c | head -3)"
 if [ $full = yes ]; then
   expect_status FULL 101
   kept=$(stat -c %s "$scratch/d/VORNEL.OUT")
