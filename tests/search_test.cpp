@@ -10,6 +10,7 @@
 
 #include "driver/apex_passes.h"
 #include "enumeration/chords.h"
+#include "enumeration/completion_memo.h"
 #include "enumeration/enum_state.h"
 #include "memory_file.h"
 #include "platform/stack_guard.h"
@@ -154,6 +155,32 @@ TEST_F(Search, EveryPrefixLengthHeadsTheSameCompletions) {
       for (size_t i = 0; i < lines.size(); ++i)
         ASSERT_EQ(lines[i], prefix + plain[i]) << "prefix " << c.prefix << ", pass " << pass;
     }
+  }
+}
+
+TEST_F(Search, ABlockWrittenIntoACaptureKeepsALongSuffixWhole) {
+  // A chain's block met while a capture is under way is written suffix by suffix through the
+  // track's line, each suffix copied in a fixed size. The runs of the program meet no suffix of
+  // more than 56 characters there, but nothing bounds it below the longest suffix: one of 72,
+  // past the 64-byte copy, is put in the block of the chain with nothing left (key 0), which
+  // the whole search, kept again, meets first after vertex 1's full fan, and then wherever the
+  // walk leaves nothing to triangulate. Each line is then the same, or the same and the suffix.
+  const std::vector<std::string> plain = run(upTo(8), 0);
+  CompletionMemo& memo = state.memo[static_cast<int>(SearchSide::Inner)];
+  resetMemo(SearchSide::Inner, 8);
+  const std::string suffix(72, 'x');
+  const BlockHead head = {1, static_cast<uint32_t>(suffix.size())};
+  std::memcpy(memo.pool, &head, sizeof head);
+  char* const tail = SuffixRecord::begin(memo.pool + sizeof head, head.longest);
+  std::memcpy(tail, suffix.data(), suffix.size());
+  std::memcpy(tail + suffix.size(), lineEnd, lineEndLength);
+  memo.used = sizeof head + SuffixRecord::size(head.longest);
+  memo.at[0] = firstBlock;
+  const std::vector<std::string> lines = run(upTo(8), 0);
+  ASSERT_EQ(lines.size(), plain.size());
+  EXPECT_EQ(lines[0], plain[0] + suffix);
+  for (size_t i = 1; i < lines.size(); ++i) {
+    EXPECT_TRUE(lines[i] == plain[i] || lines[i] == plain[i] + suffix) << lines[i];
   }
 }
 

@@ -61,22 +61,6 @@ struct SuffixRecord {
 };
 static_assert(longestSuffix < 256, "a suffix's length fits its byte");
 
-// The longest suffix a chain's block can keep. The completions of a chain that take k chords
-// are the triangulations of its polygons, their counts multiplied, and a polygon that takes j
-// chords has at least 2^j (the quadrilateral 2, the pentagon 5, each at least twice the one
-// before): at least 2^k suffixes of at least k shortest chord texts, all within blockBudget.
-// 8 chords would take 256 records of at least 59 bytes, past 8192: at most 7, 56 characters.
-constexpr uint32_t longestChainSuffix = [] {
-  uint32_t chords = 0;
-  while (sizeof(BlockHead) +
-             (uint64_t{2} << chords) * SuffixRecord::size((chords + 1) * shortestChordText) <=
-         blockBudget) {
-    ++chords;
-  }
-  return chords * chordTextRoom;
-}();
-static_assert(longestChainSuffix == 7 * chordTextRoom, "the worked example above");
-
 constexpr uint32_t chainUnseen = 0;
 constexpr uint32_t chainTooLarge = 1;
 constexpr uint32_t firstBlock = 2;  // a block at pool offset x is kept as firstBlock + x

@@ -22,7 +22,6 @@ constexpr int chordLoWidth = 5;
 constexpr int chordHiDigits = 2;
 static_assert(maxVertexCount < 100, "hi fits its digits");
 constexpr int chordTextRoom = chordLoWidth + 1 + chordHiDigits;
-constexpr int shortestChordText = chordLoWidth + 1 + 1;  // hi of one digit
 
 struct VertexList {
   uint8_t entry[maxListVertices + 1];  // 1-based

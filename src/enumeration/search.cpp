@@ -233,9 +233,7 @@ template <unsigned headSize, unsigned tailSize>
 }
 
 // Writes a chain's block while a capture keeps its completions: each suffix at `end`, then its
-// line, one by one through the track's line, which the capture keeps as any others. A chain's
-// suffix is at most longestChainSuffix characters (a whole search's block is never written into
-// a capture: none is under way as a search begins).
+// line, one by one through the track's line, which the capture keeps as any others.
 template <SearchSide side>
 [[gnu::always_inline]] inline void writeBlockIntoCapture(const char* block, char* end) {
   BlockHead head;
@@ -243,7 +241,7 @@ template <SearchSide side>
   const char* suffix = block + sizeof head;
   for (uint32_t count = head.count; count > 0; --count) {
     const uint32_t length = SuffixRecord::length(suffix);
-    copyFixed<longestChainSuffix, 16, 32, 64>(end, SuffixRecord::tail(suffix), length);
+    copyPiece(end, SuffixRecord::tail(suffix), length);
     complete<side, true>(end + length);
     suffix += SuffixRecord::size(length);
   }
