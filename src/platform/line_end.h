@@ -1,5 +1,6 @@
-// The line end of every line the program writes: vornel.out's count line and listing lines,
-// the time line and the report on standard output.
+// The line end of the lines whose bytes are fixed: vornel.out's count line and listing lines,
+// the time line and the report. The help and the sentences end their lines with LF alone; the
+// DOS program writes those with this line end too, DOS's own.
 #pragma once
 #include <cstdint>
 
