@@ -162,25 +162,31 @@ TEST_F(Search, ABlockWrittenIntoACaptureKeepsALongSuffixWhole) {
   // A chain's block met while a capture is under way is written suffix by suffix through the
   // track's line, each suffix copied in a fixed size. The runs of the program meet no suffix of
   // more than 56 characters there, but nothing bounds it below the longest suffix: one of 72,
-  // past the 64-byte copy, is put in the block of the chain with nothing left (key 0), which
-  // the whole search, kept again, meets first after vertex 1's full fan, and then wherever the
-  // walk leaves nothing to triangulate. Each line is then the same, or the same and the suffix.
-  const std::vector<std::string> plain = run(upTo(8), 0);
-  CompletionMemo& memo = state.memo[static_cast<int>(SearchSide::Inner)];
-  resetMemo(SearchSide::Inner, 8);
+  // past the 64-byte copy, is put in the block of the chain with nothing left (key 0). The walk
+  // meets it after vertex 1's full fan, then wherever it leaves nothing to triangulate: inside
+  // the inner search kept whole, and inside the captures of the outer chains. Each line is then
+  // the same, or the same and the suffix.
   const std::string suffix(72, 'x');
-  const BlockHead head = {1, static_cast<uint32_t>(suffix.size())};
-  std::memcpy(memo.pool, &head, sizeof head);
-  char* const tail = SuffixRecord::begin(memo.pool + sizeof head, head.longest);
-  std::memcpy(tail, suffix.data(), suffix.size());
-  std::memcpy(tail + suffix.size(), lineEnd, lineEndLength);
-  memo.used = sizeof head + SuffixRecord::size(head.longest);
-  memo.at[0] = firstBlock;
-  const std::vector<std::string> lines = run(upTo(8), 0);
-  ASSERT_EQ(lines.size(), plain.size());
-  EXPECT_EQ(lines[0], plain[0] + suffix);
-  for (size_t i = 1; i < lines.size(); ++i) {
-    EXPECT_TRUE(lines[i] == plain[i] || lines[i] == plain[i] + suffix) << lines[i];
+  for (const uint8_t openChain : {0, 1}) {
+    SCOPED_TRACE(openChain == 0 ? "inner, closed" : "outer, open");
+    SetUp();
+    const std::vector<std::string> plain = run(upTo(8), openChain);
+    const SearchSide side = openChain == 0 ? SearchSide::Inner : SearchSide::Outer;
+    CompletionMemo& memo = state.memo[static_cast<int>(side)];
+    resetMemo(side, state.built[static_cast<int>(side)].chords.polygonSize);
+    const BlockHead head = {1, static_cast<uint32_t>(suffix.size())};
+    std::memcpy(memo.pool, &head, sizeof head);
+    char* const tail = SuffixRecord::begin(memo.pool + sizeof head, head.longest);
+    std::memcpy(tail, suffix.data(), suffix.size());
+    std::memcpy(tail + suffix.size(), lineEnd, lineEndLength);
+    memo.used = sizeof head + SuffixRecord::size(head.longest);
+    memo.at[0] = firstBlock;
+    const std::vector<std::string> lines = run(upTo(8), openChain);
+    ASSERT_EQ(lines.size(), plain.size());
+    EXPECT_EQ(lines[0], plain[0] + suffix);
+    for (size_t i = 1; i < lines.size(); ++i) {
+      EXPECT_TRUE(lines[i] == plain[i] || lines[i] == plain[i] + suffix) << lines[i];
+    }
   }
 }
 
