@@ -35,8 +35,12 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/vornel-filesystems.XXXXXX") || fail "no scratch folder"
 mounted=()
 loops=()
+checks=()  # the checks in the background
 cleanup() {
   local m l
+  # The checks still running in the background (after a failure here) first.
+  kill $(jobs -p) 2>/dev/null
+  wait 2>/dev/null
   for m in "${mounted[@]}"; do umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null; done
   for l in "${loops[@]}"; do losetup -d "$l" 2>/dev/null; done
   rm -rf "$work"
@@ -106,19 +110,26 @@ no_space_past_end() {
   [ "$held" -le $((size + 65536)) ] || fail "$1: $held bytes held for a file of $size"
 }
 
-# check_filesystem NAME MiB SMALLER-MiB MKFS...: N = 16 whole on an image of MiB, full on one of
-# SMALLER-MiB (xfs is made no smaller than 300 MiB) filled to full_free_mib MiB free.
-check_filesystem() {
-  local name=$1 big=$2 small=$3 got kept
+# mount_pair NAME MiB SMALLER-MiB MKFS...: the images check_filesystem NAME takes, one of MiB
+# and one of SMALLER-MiB (xfs is made no smaller than 300 MiB), mounted at $work/NAME and
+# $work/NAME-full.
+mount_pair() {
+  local name=$1 big=$2 small=$3
   shift 3
   mount_image "$name" "$big" "$@"
+  mount_image "$name-full" "$small" "$@"
+}
+
+# check_filesystem NAME: N = 16 whole on $work/NAME, and on $work/NAME-full filled to
+# full_free_mib MiB free.
+check_filesystem() {
+  local name=$1 got kept
   run_in "$work/$name/run"
   [ "$status" = 0 ] || fail "$name: status $status: $(cat "$work/$name/run.errors")"
   got=$(sha256sum <"$work/$name/run/vornel.out" | cut -d' ' -f1)
   [ "$got" = "$good" ] || fail "$name: N = $n gives sha256 $got"
   echo "$name: N = $n exact"
   no_space_past_end "$name" "$work/$name/run/vornel.out"
-  mount_image "$name-full" "$small" "$@"
   fill_to_free "$work/$name-full"
   mkdir -p "$work/$name-full/run"
   echo "$n" >"$work/$name-full/run/vornel.in"
@@ -147,7 +158,15 @@ check_filesystem() {
     "free $before bytes before, $after after, the file holding $held, its records $records"
 }
 
-check_filesystem ext4 400 50 mkfs.ext4 -q -F
+mount_pair ext4 400 50 mkfs.ext4 -q -F
+mount_pair xfs 400 300 mkfs.xfs -q -f
+mount_pair btrfs 400 50 mkfs.btrfs -q -f -M
+# xfs and btrfs are checked beside ext4, each on its own images, their lines told at the end.
+for name in xfs btrfs; do
+  check_filesystem "$name" >"$work/$name.log" 2>&1 &
+  checks+=($!)
+done
+check_filesystem ext4
 
 # start_slowed FOLDER: a run of N = 16 in FOLDER in the background, where strace holds each
 # write to vornel.out after the fourth for a tenth of a second; returns once three parts are in
@@ -247,8 +266,12 @@ echo "ext4: the next run (N = 5): vornel.out $(stat -c %s "$ext4/KILL/vornel.out
   "$(held_bytes "$ext4/KILL/vornel.out"); free $before bytes before the killed run, $after after"
 rm -rf "${ext4:?}/KILL"
 
-check_filesystem xfs 400 300 mkfs.xfs -q -f
-check_filesystem btrfs 400 50 mkfs.btrfs -q -f -M
+checked=0
+for i in 0 1; do
+  wait "${checks[$i]}" && checked=$((checked + 1))
+done
+cat "$work/xfs.log" "$work/btrfs.log"
+[ "$checked" = 2 ] || exit 1
 
 # No inode left when vornel.out is to be created: a small ext4 with few, all taken.
 mount_image inodes 8 mkfs.ext4 -q -F -N 16
