@@ -23,6 +23,8 @@ $expected"
 echo "$listed"
 mkdir "$work/work"
 unzip -q "$zip" -d "$work/work"
+title=$(head -n 1 "$work/work/README.TXT" | tr -d '\r')
+[ "$title" = "VORNEL $version for MS-DOS" ] || fail "README.TXT's title is \"$title\", not VORNEL $version's"
 for text in README.TXT LICENSE.TXT; do
   f=$work/work/$text
   LC_ALL=C grep -q '[^ -~'$'\r'']' "$f" && fail "$text has a byte outside printable ASCII"
