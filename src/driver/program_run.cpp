@@ -75,8 +75,7 @@ uint32_t formatElapsed(char* out, int32_t elapsedTicks) {
   uint32_t n = 0;
   while (n + length < 3) out[n++] = ' ';
   for (uint32_t i = 0; i < length; ++i) out[n++] = text[i];
-  std::memcpy(out + n, lineEnd, lineEndLength);
-  return n + lineEndLength;
+  return n + putLineEnd(out + n);
 }
 
 void runProgram() {
@@ -108,8 +107,7 @@ void runProgram() {
   char line[16];
   static_assert(10 + lineEndLength <= sizeof line, "a 32-bit count's digits and the line end");
   uint32_t length = formatNumber(line, static_cast<uint32_t>(count), 0);
-  std::memcpy(line + length, lineEnd, lineEndLength);
-  length += lineEndLength;
+  length += putLineEnd(line + length);
   check(outputWrite(state.outputFile, line, length), locCountLine);
   check(outputFlush(state.outputFile), locCountLine);
   outputExpect(state.outputFile, listingBytes(state.vertexCount));

@@ -32,14 +32,14 @@ bool beginCapture(CompletionMemo& memo, uint32_t key, const char* place, uint32_
   return true;
 }
 
-void endCapture(CompletionMemo& memo, uint32_t key) {
+void endCapture(CompletionMemo& memo) {
   // Given up: none is under way, for a capture begins only when none is and ends before the
   // walk that began it does.
   if (memo.capturePlace == nullptr) return;
   memo.capturePlace = nullptr;
   const BlockHead head = {memo.captureCount, memo.captureLongest};
   std::memcpy(memo.pool + memo.captureStart, &head, sizeof head);
-  mark(memo, key, firstBlock + memo.captureStart);
+  mark(memo, memo.captureKey, firstBlock + memo.captureStart);
 }
 
 void abandonCapture(CompletionMemo& memo) {

@@ -102,8 +102,8 @@ void resetMemo(SearchSide side, unsigned size);
 // room for one; true when it does.
 bool beginCapture(CompletionMemo& memo, uint32_t key, const char* place, uint32_t budget);
 
-// Ends the capture of the chain `key`, if it is still under way: its block is kept.
-void endCapture(CompletionMemo& memo, uint32_t key);
+// Ends the capture, if it is still under way: its block is kept for its chain.
+void endCapture(CompletionMemo& memo);
 
 // Gives the capture up: its chain is marked too large, its bytes freed.
 void abandonCapture(CompletionMemo& memo);
@@ -111,6 +111,7 @@ void abandonCapture(CompletionMemo& memo);
 // A completion's line ends at `end`: its suffix joins the block being kept, if any. Its text is
 // copied in a fixed size: the pool and the track's line both have lineCopyRoom bytes of room.
 inline void keepSuffix(CompletionMemo& memo, const char* end) {
+  if constexpr (!completionMemoInUse) return;  // DOS: nothing is ever kept
   if (memo.capturePlace == nullptr) return;
   const auto length = static_cast<uint32_t>(end - memo.capturePlace);
   if (memo.used + SuffixRecord::size(length) > memo.captureLimit) {
@@ -119,7 +120,7 @@ inline void keepSuffix(CompletionMemo& memo, const char* end) {
   }
   char* const tail = SuffixRecord::begin(memo.pool + memo.used, length);
   copyFixed<longestSuffix, 64, lineCopyRoom>(tail, memo.capturePlace, length);
-  std::memcpy(tail + length, lineEnd, lineEndLength);
+  putLineEnd(tail + length);
   memo.used += SuffixRecord::size(length);
   ++memo.captureCount;
   if (length > memo.captureLongest) memo.captureLongest = length;

@@ -323,7 +323,7 @@ template <SearchSide side, bool lines>
     const MemoWay way = throughMemo<side>(key, end, blockBudget);
     if (way == MemoWay::written) return;
     triangulateChain<side, lines>(c, chain, end);
-    if (way == MemoWay::kept) endCapture(memoOf(side), key);
+    if (way == MemoWay::kept) endCapture(memoOf(side));
   } else {
     triangulateChain<side, lines>(c, chain, end);
   }
@@ -427,7 +427,7 @@ void runSearch(SearchSide side, uint8_t m, const VertexList& list, uint8_t openC
   }
   if (way == MemoWay::written) return;
   searchChords(side, need, built.chords);
-  if (way == MemoWay::kept) endCapture(memoOf(SearchSide::Inner), wholeSearchKey);
+  if (way == MemoWay::kept) endCapture(memoOf(SearchSide::Inner));
 }
 
 void searchChords(SearchSide side, uint8_t need, const ChordList& chords) {

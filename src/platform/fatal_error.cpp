@@ -175,9 +175,7 @@ uint32_t formatErrorReport(char* out, uint16_t code, uint32_t location) {
     if (shift == 16) out[length++] = ':';
   }
   out[length++] = '.';
-  std::memcpy(out + length, lineEnd, lineEndLength);
-  length += lineEndLength;
-  return length;
+  return length + putLineEnd(out + length);
 }
 
 void fatalError(const Status& status, uint32_t location, FailureDetail detail) {

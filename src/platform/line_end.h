@@ -3,10 +3,17 @@
 // DOS program writes those with this line end too, DOS's own.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 namespace vornel {
 
 constexpr char lineEnd[] = {'\r', '\n'};
 constexpr uint32_t lineEndLength = sizeof lineEnd;
+
+// Puts the line end at `at`, in one store; returns its length.
+inline uint32_t putLineEnd(char* at) {
+  std::memcpy(at, lineEnd, lineEndLength);
+  return lineEndLength;
+}
 
 }  // namespace vornel

@@ -78,8 +78,7 @@ template <uint32_t longest, uint32_t... sizes>
 inline uint32_t outputPutLine(char* out, const char* text, uint32_t length) {
   static_assert(((sizes <= shortLine) && ...), "a line's copy stays within its room");
   copyFixed<longest, sizes...>(out, text, length);
-  std::memcpy(out + length, lineEnd, lineEndLength);  // one store
-  return length + lineEndLength;
+  return length + putLineEnd(out + length);
 }
 
 // Appends one listing line as outputPutLine puts it. True when the buffer has taken its part and
