@@ -110,6 +110,14 @@ no_space_past_end() {
   [ "$held" -le $((size + 65536)) ] || fail "$1: $held bytes held for a file of $size"
 }
 
+# check_prefix NAME FILE: FILE is an exact prefix of the listing.
+check_prefix() {
+  local kept
+  kept=$(stat -c %s "$2")
+  [ "$kept" -gt 0 ] && [ "$kept" -lt "$size" ] || fail "$1: $kept bytes"
+  cmp -s -n "$kept" "$2" "$work/tmpfs/run/vornel.out" || fail "$1: $kept bytes, no prefix of the listing"
+}
+
 # mount_pair NAME MiB SMALLER-MiB MKFS...: the images check_filesystem NAME takes, one of MiB
 # and one of SMALLER-MiB (xfs is made no smaller than 300 MiB), mounted at $work/NAME and
 # $work/NAME-full.
@@ -141,10 +149,8 @@ check_filesystem() {
     "Runtime error 101 at 0002:0005."$'\r' | "Runtime error 101 at 0001:0009."$'\r') ;;
     *) fail "$name: full: report \"$standard_output\"" ;;
   esac
+  check_prefix "$name: full" "$work/$name-full/run/vornel.out"
   kept=$(stat -c %s "$work/$name-full/run/vornel.out")
-  [ "$kept" -lt "$size" ] || fail "$name: full: $kept bytes, not fewer than $size"
-  cmp -s -n "$kept" "$work/$name-full/run/vornel.out" "$work/tmpfs/run/vornel.out" ||
-    fail "$name: full: vornel.out ($kept bytes) is no prefix of the listing"
   sync -f "$work/$name-full"
   after=$(free_bytes "$work/$name-full")
   held=$(held_bytes "$work/$name-full/run/vornel.out")
@@ -178,7 +184,7 @@ start_slowed() {
   rm -f "$1/pid"
   (cd "$1" && exec strace -qq -o /dev/null -P "$1/vornel.out" -e trace=write \
     -e inject=write:delay_enter=100000:when=5+ sh -c 'echo $$ >pid; exec "$0"' "$vornel" \
-    >"$1.console" 2>"$1.errors") &
+    >"$1.stdout" 2>"$1.errors") &
   job=$!
   local tries=0
   until [ -s "$1/pid" ] && [ "$(stat -c %s "$1/vornel.out")" -gt $((3 * 524288)) ]; do
@@ -189,14 +195,6 @@ start_slowed() {
   pid=$(cat "$1/pid")
 }
 
-# check_prefix NAME FILE: FILE is an exact prefix of the listing.
-check_prefix() {
-  local kept
-  kept=$(stat -c %s "$2")
-  [ "$kept" -gt 0 ] && [ "$kept" -lt "$size" ] || fail "$1: $kept bytes"
-  cmp -s -n "$kept" "$2" "$work/tmpfs/run/vornel.out" || fail "$1: $kept bytes, no prefix of the listing"
-}
-
 # On ext4 the space is reserved ahead (where the build has the service: a run's calls tell). A
 # write that fails (a file-size limit of 10 MiB) and an interrupted run give back what is held
 # past the file's end before the process ends.
@@ -205,12 +203,12 @@ ext4=$work/ext4
 reserves=no
 ! grep -q "fallocate(" "$work/calls" || reserves=yes
 echo "ext4: the build reserves the listing's space: $reserves"
-console=$(cd "$ext4/run" && rm -f vornel.out && ulimit -f 20480 && "$vornel" 2>/dev/null)
+standard_output=$(cd "$ext4/run" && rm -f vornel.out && ulimit -f 20480 && "$vornel" 2>/dev/null)
 status=$?
 [ "$status" = 101 ] || fail "ext4: file-size limit: status $status, not 101"
 check_prefix "ext4: file-size limit" "$ext4/run/vornel.out"
 no_space_past_end "ext4: file-size limit" "$ext4/run/vornel.out"
-echo "ext4: file-size limit: ${console%$'\r'}, vornel.out $(stat -c %s "$ext4/run/vornel.out") bytes," \
+echo "ext4: file-size limit: ${standard_output%$'\r'}, vornel.out $(stat -c %s "$ext4/run/vornel.out") bytes," \
   "holding $(held_bytes "$ext4/run/vornel.out")"
 rm -f "$ext4/run/vornel.out"
 for signal in INT TERM HUP; do
