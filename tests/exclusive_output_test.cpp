@@ -18,6 +18,7 @@
 
 namespace {
 
+using testing_support::expand;
 using testing_support::inFolder;
 using testing_support::referenceListing;
 using testing_support::runBinary;
@@ -265,15 +266,6 @@ TEST(ExclusiveOutput, EveryAliasOfTheInputOrStandardOutput) {
         c.report == Report::file ? inFolder(*c.output, folder.path()) : c.output;
     EXPECT_TRUE(folder.read("vornel.out") == expected) << folder.read("vornel.out").value_or("");
   }
-}
-
-// `text` with FOLDER standing for the folder and PID for this process's id.
-std::string expand(std::string text, const std::string& folder) {
-  for (size_t at; (at = text.find("FOLDER")) != std::string::npos;) text.replace(at, 6, folder);
-  for (size_t at; (at = text.find("PID")) != std::string::npos;) {
-    text.replace(at, 3, std::to_string(getpid()));
-  }
-  return text;
 }
 
 TEST(ExclusiveOutput, EachCallOfTheClaimFailing) {

@@ -9,6 +9,7 @@
 #include "fault_platform.h"
 #include "harness.h"
 #include "platform/output_file.h"
+#include "text_checks.h"
 
 namespace {
 
@@ -298,10 +299,7 @@ TEST(FaultInjectionOnce, RefusedOutputSaysWhy) {
 
 // The number of listing lines an interrupted run says vornel.out holds; -1 when it says none.
 long linesSaid(const std::string& diagnostics) {
-  const std::string start = "vornel: interrupted: vornel.out holds only the first ";
-  const std::string end = " of " + std::to_string(58786) + " lines\n";
-  if (diagnostics.rfind(start, 0) != 0 || !diagnostics.ends_with(end)) return -1;
-  return std::stol(diagnostics.substr(start.size()));
+  return testing_support::linesSaid(diagnostics, 58786);
 }
 
 // The first `lines` lines of `text`, line ends included.

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "harness.h"
+#include "text_checks.h"
 
 namespace {
 
@@ -31,10 +32,7 @@ constexpr long listingLines = 58786;
 
 // The listing lines an interrupted run says vornel.out holds; -1 when it says nothing of them.
 long linesSaid(const std::string& diagnostics) {
-  const std::string start = "vornel: interrupted: vornel.out holds only the first ";
-  const std::string end = " of " + std::to_string(listingLines) + " lines\n";
-  if (diagnostics.rfind(start, 0) != 0 || !diagnostics.ends_with(end)) return -1;
-  return std::stol(diagnostics.substr(start.size()));
+  return testing_support::linesSaid(diagnostics, listingLines);
 }
 
 long lineEnds(const std::string& text) {

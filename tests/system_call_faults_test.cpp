@@ -14,6 +14,7 @@
 
 namespace {
 
+using testing_support::expand;
 using testing_support::holdsSpacePastEnd;
 using testing_support::onExt4;
 using testing_support::referenceListing;
@@ -83,11 +84,6 @@ struct SyscallCase {
 
 // The writes to vornel.out alone: every other write is standard output's or error's.
 #define OUTPUT_WRITES "-P FOLDER/vornel.out -e trace=write "
-
-std::string expand(std::string text, const std::string& folder) {
-  for (size_t at; (at = text.find("FOLDER")) != std::string::npos;) text.replace(at, 6, folder);
-  return text;
-}
 
 // `text` with LAST standing for the number of the last write, the last part's at the close.
 std::string withLast(std::string text, size_t writes) {

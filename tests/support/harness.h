@@ -79,6 +79,10 @@ bool holdsSpacePastEnd(const ScratchFolder& folder);
 RunResult runUnderStrace(const ScratchFolder& folder, const std::string& options, bool* injected,
                          const std::string& redirections = "");
 
+// POSIX only. `text` (strace's options, say) with FOLDER standing for `folder` and PID for this
+// process's id.
+std::string expand(std::string text, const std::string& folder);
+
 // POSIX only. Starts the built binary in `folder`, its standard output and error going nowhere,
 // and returns its process id without waiting for it.
 int startQuietBinary(const ScratchFolder& folder);

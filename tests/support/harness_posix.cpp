@@ -96,6 +96,14 @@ bool straceWorks() {
   return std::system("strace -qq -o /dev/null true >/dev/null 2>&1") == 0;
 }
 
+std::string expand(std::string text, const std::string& folder) {
+  for (size_t at; (at = text.find("FOLDER")) != std::string::npos;) text.replace(at, 6, folder);
+  for (size_t at; (at = text.find("PID")) != std::string::npos;) {
+    text.replace(at, 3, std::to_string(getpid()));
+  }
+  return text;
+}
+
 bool onExt4(const ScratchFolder& folder) {
 #if defined(__linux__)
   struct statfs fileSystem;

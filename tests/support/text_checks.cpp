@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace testing_support {
 
@@ -12,6 +13,13 @@ std::vector<std::string> splitLines(const std::string& text) {
     lines.push_back(text.substr(start, end - start));
   }
   return lines;
+}
+
+long linesSaid(const std::string& diagnostics, long listingLines) {
+  const std::string start = "vornel: interrupted: vornel.out holds only the first ";
+  const std::string end = " of " + std::to_string(listingLines) + " lines\n";
+  if (diagnostics.rfind(start, 0) != 0 || !diagnostics.ends_with(end)) return -1;
+  return std::stol(diagnostics.substr(start.size()));
 }
 
 namespace {

@@ -9,6 +9,10 @@ namespace testing_support {
 // last line end, if any, is not a line.
 std::vector<std::string> splitLines(const std::string& text);
 
+// The listing lines an interrupted run's sentence says vornel.out holds, of `listingLines`;
+// -1 when it says nothing of them.
+long linesSaid(const std::string& diagnostics, long listingLines);
+
 // The SHA-256 digest of `bytes`, in lower-case hexadecimal.
 std::string sha256Hex(const std::string& bytes);
 
