@@ -6,6 +6,7 @@
 # 18 (past 2 and 4 GiB, on /dev/shm, removed after), and an old vornel.out of 3 GiB replaced.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. .ci/readme_facts.sh
 top=$PWD
 start=$SECONDS
 shm=/dev/shm/vornel-cross-$$
@@ -51,7 +52,6 @@ checksums() {
 }
 
 # The README's row for N, "| N | bytes | `sum` |": its SHA-256.
-readme_sum() { sed -n "s/^| $1 | [0-9]* | \`\\([0-9a-f]*\\)\` |\$/\\1/p" README.md; }
 
 for preset in aarch64 armhf s390x riscv64 ppc64le; do
   say "$preset"
@@ -67,7 +67,7 @@ if build i686; then
     fail "i686: the test suite"
   fi
   # N = 18 writes 4169530405 bytes; the check keeps one vornel.out at a time.
-  need=$(sed -n 's/^| 18 | \([0-9]*\) | `[0-9a-f]*` |$/\1/p' README.md)
+  need=$(readme_bytes 18)
   free=$(df --output=avail -B1 /dev/shm 2> /dev/null | tail -n 1 || echo 0)
   if [ "${free:-0}" -gt "$need" ]; then
     checksums i686 18 "$shm"

@@ -5,12 +5,12 @@
 # after the dos preset (`cmake --workflow --preset dos`), whose build it takes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. .ci/readme_facts.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { printf 'DOS check failed: %s\n' "$*" >&2; exit 1; }
-readme_sum() { sed -n "s/^| $1 | [0-9]* | \`\\([0-9a-f]*\\)\` |\$/\\1/p" README.md; }
 
-version=$(sed -n 's/^project(vornel VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+version=$(project_version)
 cmake --build --preset dos --target dos_zip > /dev/null
 zip=build/dos/vornel-$version-dos.zip
 [ -f "$zip" ] || fail "no $zip"

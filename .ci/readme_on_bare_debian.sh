@@ -11,6 +11,7 @@
 set -euo pipefail
 developers=${1:-}
 cd "$(dirname "$0")/.."
+. .ci/readme_facts.sh
 top=$PWD
 say() { printf '== %s\n' "$*"; }
 skip() { printf 'the README on a bare Debian: skipped: %s\n' "$*"; exit 0; }
@@ -65,7 +66,7 @@ git clone -q "$top" "$work/tree"
   echo 'dpkg -s vornel | grep -q "^Status: install ok installed" || { echo "FAILED: no vornel package installed"; exit 1; }'
   while IFS= read -r line; do printf 'step %q\n' "$line"; done <<< "$source_route"
   echo 'theirs=$(find build ! -user "$(id -un)"); [ -z "$theirs" ] || { echo "FAILED: in build/ after the install, not the user'"'"'s: $theirs"; exit 1; }'
-  echo '[ "$(/usr/local/bin/vornel --version)" = "vornel '"$(sed -n 's/^project(vornel VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)"'" ] || { echo "FAILED: /usr/local/bin/vornel"; exit 1; }'
+  echo '[ "$(/usr/local/bin/vornel --version)" = "vornel '"$(project_version)"'" ] || { echo "FAILED: /usr/local/bin/vornel"; exit 1; }'
   echo 'man vornel 2>&1 >/dev/null | { ! grep .; } || { echo "FAILED: man vornel said the above"; exit 1; }'
   echo 'step "rm -rf build"'
   while IFS= read -r line; do printf 'step %q\n' "$line"; done <<< "$uninstall"

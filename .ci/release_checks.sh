@@ -5,17 +5,17 @@
 # the release, windows and dos presets, whose builds it takes the programs from.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. .ci/readme_facts.sh
 top=$PWD
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 say() { printf '== %s\n' "$*"; }
 fail() { printf 'release check failed: %s\n' "$*" >&2; exit 1; }
 
-version=$(sed -n 's/^project(vornel VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+version=$(project_version)
 linux=$top/build/release/vornel
 [ -x "$linux" ] || fail "no $linux: run the release preset first"
 # The README's row for N, "| N | bytes | `sum` |": its SHA-256.
-readme_sum() { sed -n "s/^| $1 | [0-9]* | \`\\([0-9a-f]*\\)\` |\$/\\1/p" README.md; }
 # Runs "$@" in a new folder on N = 7 and checks vornel.out against the Linux program's bytes and
 # the README's checksum.
 check_n7() {
