@@ -74,6 +74,16 @@ extern FileHandle protectedInput;
 // interrupt has come a write never waits (POSIX), so the run's last words get out or fail.
 extern void (*interruptedOperation)(FileHandle handle, uint32_t bytesWritten);
 
+// An operation about to begin or to be made again on `handle`, having stored `written` bytes of
+// its data: once an interrupt has come (`came`) it hands the run over to interruptedOperation,
+// cleared first, for the run's last words are written with plain operations.
+inline void handOverIfInterrupted(bool came, FileHandle handle, uint32_t written) {
+  if (!came || interruptedOperation == nullptr) return;
+  void (*const endRun)(FileHandle, uint32_t) = interruptedOperation;
+  interruptedOperation = nullptr;
+  endRun(handle, written);
+}
+
 // The table in use. Starts as this system's implementation.
 extern PlatformOps platform;
 

@@ -39,13 +39,8 @@ namespace {
 // The signal that came; set by the handler, which does nothing else.
 volatile sig_atomic_t interruptCame = 0;
 
-// An operation about to begin or to be made again: once an interrupt has come it hands the run
-// over to interruptedOperation, which ends it; `written` is what it had stored of its data.
 void lookBeforeCall(int fd, uint32_t written) {
-  if (interruptCame == 0 || interruptedOperation == nullptr) return;
-  void (*const endRun)(FileHandle, uint32_t) = interruptedOperation;
-  interruptedOperation = nullptr;  // the run's last words are written with plain operations
-  endRun(fd, written);
+  handOverIfInterrupted(interruptCame != 0, fd, written);
 }
 
 // open, made again when a signal stopped it while no interrupt has come: an open of a FIFO

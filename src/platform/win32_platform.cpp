@@ -90,13 +90,8 @@ HANDLE runThread = nullptr;
 std::atomic<int> interruptCame{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-// As on POSIX: an operation about to begin or to be made again hands the run over to
-// interruptedOperation once an interrupt has come.
 void lookBeforeCall(HANDLE handle, uint32_t written) {
-  if (interruptCame.load() == 0 || interruptedOperation == nullptr) return;
-  void (*const endRun)(FileHandle, uint32_t) = interruptedOperation;
-  interruptedOperation = nullptr;
-  endRun(HandleToLong(handle), written);
+  handOverIfInterrupted(interruptCame.load() != 0, HandleToLong(handle), written);
 }
 
 // Shared for reading only: while this run writes the file, no other may open it to write, and
