@@ -32,9 +32,9 @@ inline void writeListingLine(const char* text, uint32_t length) {
   }
 }
 
-// An outer completion of an apex pass: extends the prefix and runs the inner search over the
-// polygon right of the apex. Kept out of line, so that the inner walk, which it starts, has the
-// line writing of its completions inline.
+// An outer completion of an apex pass, until its inner search is kept whole: extends the prefix
+// and runs the inner search over the polygon right of the apex. Kept out of line, so that the inner
+// walk, which it starts, has the line writing of its completions inline.
 [[gnu::noinline]] void emitOuterCompletion();
 
 // Whether a completion of the search now starting is a whole line, the same for all of one

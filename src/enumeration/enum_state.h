@@ -128,6 +128,9 @@ struct EnumState {
   SearchTrack track[2];
   BuiltCandidates built[2];
   CompletionMemo memo[2];
+  // The apex pass's inner search kept whole, once the first of the pass's outer completions has
+  // kept it, or null: each later outer completion writes its lines from there.
+  const char* innerSearchBlock;
   uint64_t linesWritten;
   // Called after each buffer of the listing is handed over, with linesWritten; set by the
   // driver for the progress line, or null.

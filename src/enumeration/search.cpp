@@ -121,11 +121,21 @@ struct HeadPieces {
   copyFixed<longestRun, 16, 32, 64, lineCopyRoom>(to, from, length);
 }
 
+template <SearchSide side>
+void writeBlockStraight(const char* block, const char* end);
+
 // A completion of a walk on `side`, whose completions are lines or not (`lines`): the line's
-// text runs from the track's start to `end`.
+// text runs from the track's start to `end`. An outer completion once the pass's inner search is
+// kept whole needs no inner search: its lines are the outer line, the prefix and the outer
+// chords that the inner search would start from, each followed by one of the block's suffixes.
 template <SearchSide side, bool lines>
 [[gnu::always_inline]] inline void complete(const char* end) {
-  if constexpr (lines) keepSuffix(memoOf(side), end);
+  if constexpr (lines) {
+    keepSuffix(memoOf(side), end);
+  } else if (completionMemoInUse && state.innerSearchBlock != nullptr) {
+    writeBlockStraight<side>(state.innerSearchBlock, end);
+    return;
+  }
   emitSelection<lines>(side, static_cast<uint32_t>(end - trackOf(side).line));
 }
 
@@ -255,7 +265,7 @@ template <SearchSide side>
 // have: a head over 96 characters, with a suffix of at most 23 (longestLine 120), only with
 // tails of 32 bytes.
 template <SearchSide side>
-[[gnu::always_inline]] inline void writeBlockStraight(const char* block, char* end) {
+[[gnu::always_inline]] inline void writeBlockStraight(const char* block, const char* end) {
   BlockHead head;
   std::memcpy(&head, block, sizeof head);
   const char* suffix = block + sizeof head;
@@ -411,6 +421,8 @@ void runSearch(SearchSide side, uint8_t m, const VertexList& list, uint8_t openC
   checkStack(nextLevelRoom, locSearch);
   const BuiltCandidates& built = candidatesFor(side, m, list, openChain);
   const auto need = static_cast<uint8_t>(m - 3);
+  // A new pass: its inner search is not yet kept.
+  if (side == SearchSide::Outer) state.innerSearchBlock = nullptr;
   // Below three vertices (the final pass at N = 3, over 1 .. 2) `need` wraps past every count:
   // nothing completes.
   if (need > built.count) return;
@@ -427,7 +439,13 @@ void runSearch(SearchSide side, uint8_t m, const VertexList& list, uint8_t openC
   }
   if (way == MemoWay::written) return;
   searchChords(side, need, built.chords);
-  if (way == MemoWay::kept) endCapture(memoOf(SearchSide::Inner));
+  if (way == MemoWay::kept) {
+    // Kept for the rest of the pass: its list, and so the memo, stay as they are until the
+    // next pass's outer search.
+    CompletionMemo& memo = memoOf(SearchSide::Inner);
+    endCapture(memo);
+    state.innerSearchBlock = memo.pool + (memo.at[wholeSearchKey] - firstBlock);
+  }
 }
 
 void searchChords(SearchSide side, uint8_t need, const ChordList& chords) {
