@@ -174,12 +174,15 @@ TEST_F(Search, ABlockWrittenIntoACaptureKeepsALongSuffixWhole) {
     const SearchSide side = openChain == 0 ? SearchSide::Inner : SearchSide::Outer;
     CompletionMemo& memo = state.memo[static_cast<int>(side)];
     resetMemo(side, state.built[static_cast<int>(side)].chords.polygonSize);
-    const BlockHead head = {1, static_cast<uint32_t>(suffix.size())};
+    const uint32_t length = static_cast<uint32_t>(suffix.size());
+    const BlockHead head = {1, length,
+                            uint32_t{sizeof(BlockHead)} + SuffixRecord::tailLength(length)};
     std::memcpy(memo.pool, &head, sizeof head);
-    char* const tail = SuffixRecord::begin(memo.pool + sizeof head, head.longest);
-    std::memcpy(tail, suffix.data(), suffix.size());
-    std::memcpy(tail + suffix.size(), lineEnd, lineEndLength);
-    memo.used = sizeof head + SuffixRecord::size(head.longest);
+    char* const tail = memo.pool + sizeof head;
+    std::memcpy(tail, suffix.data(), length);
+    std::memcpy(tail + length, lineEnd, lineEndLength);
+    memo.pool[head.lengthsAt] = static_cast<char>(length);
+    memo.used = sizeof head + SuffixRecord::size(length);
     memo.at[0] = firstBlock;
     const std::vector<std::string> lines = run(upTo(8), openChain);
     ASSERT_EQ(lines.size(), plain.size());

@@ -21,6 +21,14 @@ constexpr auto wholeSearchBudgets = [] {
   return budgets;
 }();
 static_assert(maxListVertices <= maxCountedVertexCount, "the count reaches every list");
+// A whole search that fits the pool has room for its suffixes' lengths as it is kept.
+static_assert([] {
+  for (unsigned m = 4; m <= maxListVertices; ++m) {
+    const uint64_t count = triangulationCount(static_cast<uint16_t>(m));
+    if (wholeSearchBytes(m, count) <= memoPoolSize && count > captureCountRoom) return false;
+  }
+  return true;
+}());
 static_assert(wholeSearchBytes(6, triangulationCount(6)) ==
                   sizeof(BlockHead) + 14 * SuffixRecord::size(3 * chordTextRoom),
               "the hexagon: 14 triangulations of 3 chords");

@@ -29,6 +29,7 @@ bool beginCapture(CompletionMemo& memo, uint32_t key, const char* place, uint32_
   memo.captureCount = 0;
   memo.captureLongest = 0;
   memo.used += sizeof(BlockHead);  // written at the end
+  memo.captureTailsEnd = memo.used;
   return true;
 }
 
@@ -37,7 +38,9 @@ void endCapture(CompletionMemo& memo) {
   // walk that began it does.
   if (memo.capturePlace == nullptr) return;
   memo.capturePlace = nullptr;
-  const BlockHead head = {memo.captureCount, memo.captureLongest};
+  std::memcpy(memo.pool + memo.captureTailsEnd, memo.captureLengths, memo.captureCount);
+  const BlockHead head = {memo.captureCount, memo.captureLongest,
+                          memo.captureTailsEnd - memo.captureStart};
   std::memcpy(memo.pool + memo.captureStart, &head, sizeof head);
   mark(memo, memo.captureKey, firstBlock + memo.captureStart);
 }

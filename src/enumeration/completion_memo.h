@@ -7,8 +7,8 @@
 // Words:
 // - place: where in the track's line the walk from the chain begins to write (its `end`).
 // - suffix: a completion's line from the place on.
-// - block: a chain's suffixes in the walk's order, after its head (BlockHead: their count and
-//   the longest one's length), each as a SuffixRecord.
+// - block: a chain's suffixes in the walk's order, after its head (BlockHead: their count, the
+//   longest one's length, and where their lengths begin), laid out as SuffixRecord tells.
 // - capture: the one walk whose completions are being kept as a block. While one is under way
 //   no other begins; a walk from a chain met again inside it writes its block, whose lines
 //   the capture keeps as any others. A capture whose block would pass its budget is given up
@@ -41,25 +41,27 @@ constexpr uint32_t wholeSearchKey = memoChains;
 // A block's head, before its suffixes.
 struct BlockHead {
   uint32_t count;
-  uint32_t longest;  // the length of its longest suffix
+  uint32_t longest;    // the length of its longest suffix
+  uint32_t lengthsAt;  // where its suffixes' lengths begin, from the head's start
 };
 
-// A suffix as its block keeps it, one after another: its length in one byte, its text, then the
-// line end (not counted in the length). The text and the line end are its line's tail, as the
-// output file takes it.
+// A block keeps its suffixes in two rows after its head: their tails (each its text and the line
+// end, as the output file takes them) one after another, then their texts' lengths, one byte
+// each, in the same order. So the lengths are read in turn from a place known beforehand, and
+// each tail's place is the last one's plus its length: had each length stood before its tail,
+// every line would have waited for the load of the one before it (4 % more time at N = 16).
+// The hexagon's block of {3,6}: "    3 5    3 6" CR LF, "    3 6    4 6" CR LF, then 14, 14.
+// A suffix takes `size` bytes of its block: its tail and its length.
 struct SuffixRecord {
   static constexpr uint32_t lengthBytes = 1;
   static constexpr uint32_t tailLength(uint32_t length) { return length + lineEndLength; }
   static constexpr uint32_t size(uint32_t length) { return lengthBytes + tailLength(length); }
-  static uint32_t length(const char* record) { return static_cast<uint8_t>(*record); }
-  static const char* tail(const char* record) { return record + lengthBytes; }
-  // Begins the record of a text of `length` at `at`; returns where its tail goes.
-  static char* begin(char* at, uint32_t length) {
-    *at = static_cast<char>(length);
-    return at + lengthBytes;
-  }
 };
 static_assert(longestSuffix < 256, "a suffix's length fits its byte");
+// A capture's lengths are kept apart until it ends: a chain's block within its budget has room
+// for all of them (the driver checks the whole searches).
+static_assert(!completionMemoInUse ||
+              (blockBudget - sizeof(BlockHead)) / SuffixRecord::size(0) <= captureCountRoom);
 
 constexpr uint32_t chainUnseen = 0;
 constexpr uint32_t chainTooLarge = 1;
@@ -118,11 +120,12 @@ inline void keepSuffix(CompletionMemo& memo, const char* end) {
     abandonCapture(memo);
     return;
   }
-  char* const tail = SuffixRecord::begin(memo.pool + memo.used, length);
+  char* const tail = memo.pool + memo.captureTailsEnd;
   copyFixed<longestSuffix, 64, lineCopyRoom>(tail, memo.capturePlace, length);
   putLineEnd(tail + length);
+  memo.captureTailsEnd += SuffixRecord::tailLength(length);
   memo.used += SuffixRecord::size(length);
-  ++memo.captureCount;
+  memo.captureLengths[memo.captureCount++] = static_cast<uint8_t>(length);
   if (length > memo.captureLongest) memo.captureLongest = length;
 }
 

@@ -95,6 +95,8 @@ struct BuiltCandidates {
 // keys: corners below the top
 constexpr uint32_t memoChains = completionMemoInUse ? 1u << (maxListVertices - 1) : 0;
 constexpr uint32_t memoPoolSize = memoPoolCapacity;
+// The most suffixes one capture keeps (completion_memo.h checks that every block has no more).
+constexpr uint32_t captureCountRoom = completionMemoInUse ? 8192 : 1;
 
 struct CompletionMemo {
   uint32_t top;  // the bit of every chain's top corner: the polygon's last position
@@ -105,10 +107,12 @@ struct CompletionMemo {
   uint32_t captureStart;
   uint32_t captureLimit;  // the pool's offset a capture's block may not pass
   uint32_t captureCount;
-  uint32_t captureLongest;                 // the length of its longest suffix so far
-  uint32_t at[memoChains + 1];             // the last: the whole search
-  uint32_t touched[memoChains + 1];        // the keys set since the last reset
-  char pool[memoPoolSize + lineCopyRoom];  // a fixed-size copy may read this far past a block
+  uint32_t captureLongest;                   // the length of its longest suffix so far
+  uint32_t captureTailsEnd;                  // where its next suffix's tail goes
+  uint8_t captureLengths[captureCountRoom];  // its suffixes' lengths so far, in order
+  uint32_t at[memoChains + 1];               // the last: the whole search
+  uint32_t touched[memoChains + 1];          // the keys set since the last reset
+  char pool[memoPoolSize + lineCopyRoom];    // a fixed-size copy may read this far past a block
 };
 
 struct Text {

@@ -203,15 +203,16 @@ static_assert(longestLine <= shortLine);
 static_assert(SuffixRecord::tailLength(longestSuffix) <= tailRoom);
 static_assert(tailRoom <= lineCopyRoom, "a suffix's copy reads no further than the pool's room");
 
-// Writes `count` lines of the block from `suffix` on, each the head, `headLength` characters of
-// `line`, then a suffix with its line end, every one of them at most `tailSize` bytes. The head
+// Writes `count` lines of the block from the suffix whose tail is at `tail` and whose length at
+// `length` on, each the head, `headLength` characters of `line`, then a suffix's tail, every one
+// of them at most `tailSize` bytes. The head
 // is read into pieces held across the lines (its `headSize` bytes, at least headLength): the
 // lines' writes could reach `line` as far as the compiler knows, so it would read it again for
 // each. The lines up to the part's end go without a call, so that the pieces stay in registers;
 // they are read again after each hand-over.
 template <unsigned headSize, unsigned tailSize>
-[[gnu::noinline]] void writeBlockLines(const char* line, uint32_t headLength, const char* suffix,
-                                       uint32_t count) {
+[[gnu::noinline]] void writeBlockLines(const char* line, uint32_t headLength, const char* tail,
+                                       const uint8_t* length, uint32_t count) {
   // The output file's place, and its limit, held here across the lines: the lines' writes could
   // reach the file's record as far as the compiler knows.
   OutputFile& file = state.outputFile;
@@ -223,11 +224,10 @@ template <unsigned headSize, unsigned tailSize>
     head.read(line);
     const char* const limit = file.limit;
     do {
-      const uint32_t length = SuffixRecord::length(suffix);
+      const uint32_t tailLength = SuffixRecord::tailLength(*length++);
       next = outputPutLineOfTwo<headSize, tailSize>(next, reinterpret_cast<const char*>(&head),
-                                                    headLength, SuffixRecord::tail(suffix),
-                                                    SuffixRecord::tailLength(length));
-      suffix += SuffixRecord::size(length);
+                                                    headLength, tail, tailLength);
+      tail += tailLength;
       --left;
     } while (left > 0 && next <= limit);
     if (next > limit) {
@@ -248,12 +248,12 @@ template <SearchSide side>
 [[gnu::always_inline]] inline void writeBlockIntoCapture(const char* block, char* end) {
   BlockHead head;
   std::memcpy(&head, block, sizeof head);
-  const char* suffix = block + sizeof head;
-  for (uint32_t count = head.count; count > 0; --count) {
-    const uint32_t length = SuffixRecord::length(suffix);
-    copyPiece(end, SuffixRecord::tail(suffix), length);
-    complete<side, true>(end + length);
-    suffix += SuffixRecord::size(length);
+  const char* tail = block + sizeof head;
+  const auto* length = reinterpret_cast<const uint8_t*>(block + head.lengthsAt);
+  for (uint32_t count = head.count; count > 0; --count, ++length) {
+    copyPiece(end, tail, *length);
+    complete<side, true>(end + *length);
+    tail += SuffixRecord::tailLength(*length);
   }
 }
 
@@ -268,7 +268,7 @@ template <SearchSide side>
 [[gnu::always_inline]] inline void writeBlockStraight(const char* block, const char* end) {
   BlockHead head;
   std::memcpy(&head, block, sizeof head);
-  const char* suffix = block + sizeof head;
+  const char* const tails = block + sizeof head;
   const char* const line = trackOf(side).line;
   const auto headLength = static_cast<uint32_t>(end - line);
   withFixedSize<longestLine, 64, usualLine, shortLine>(
@@ -277,7 +277,9 @@ template <SearchSide side>
             SuffixRecord::tailLength(std::min(longestSuffix, longestLine - shortestHead));
         withFixedSize<longestTail, 32, 64, tailRoom>(
             SuffixRecord::tailLength(head.longest), [&]<uint32_t tailSize, uint32_t>() {
-              writeBlockLines<headSize, tailSize>(line, headLength, suffix, head.count);
+              writeBlockLines<headSize, tailSize>(
+                  line, headLength, tails, reinterpret_cast<const uint8_t*>(block + head.lengthsAt),
+                  head.count);
             });
       });
 }
