@@ -51,8 +51,6 @@ checksums() {
   fi
 }
 
-# The README's row for N, "| N | bytes | `sum` |": its SHA-256.
-
 for preset in aarch64 armhf s390x riscv64 ppc64le; do
   say "$preset"
   if build "$preset"; then checksums "$preset" 16 "$top/build/$preset/checksums"; fi

@@ -54,7 +54,8 @@ constexpr int32_t triangulationCount(uint16_t vertexCount) {
   return countTriangulationsIn(table, vertexCount);
 }
 
-// The run's: in one table kept for the run.
+// The same for the run, in one table kept for the run: binomial for k and n - k at most
+// binomialSide (or k > n), countTriangulations for N in 3 .. maxCountedVertexCount.
 int32_t binomial(uint8_t n, uint8_t k);
 int32_t countTriangulations(uint16_t vertexCount);
 

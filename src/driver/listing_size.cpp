@@ -20,7 +20,8 @@ uint64_t listingBytes(uint16_t vertexCount) {
       if (lo == 1 && hi == n) continue;  // a side, no chord
       const auto inside = static_cast<uint64_t>(countTriangulations(hi - lo + 1));
       const auto outside = static_cast<uint64_t>(countTriangulations(n - (hi - lo) + 1));
-      char text[2 * 10 + chordLoWidth + 1];  // formatChord: each number 10 + its width
+      // formatChord: each number numberDigitsRoom and its width, and the space
+      char text[2 * numberDigitsRoom + chordLoWidth + 1];
       bytes += inside * outside * formatChord(text, lo, hi);
     }
   }

@@ -105,7 +105,8 @@ void runProgram() {
 
   const int32_t count = countTriangulations(state.vertexCount);
   char line[16];
-  static_assert(10 + lineEndLength <= sizeof line, "a 32-bit count's digits and the line end");
+  static_assert(numberDigitsRoom + lineEndLength <= sizeof line,
+                "a 32-bit count's digits and the line end");
   uint32_t length = formatNumber(line, static_cast<uint32_t>(count), 0);
   length += putLineEnd(line + length);
   check(outputWrite(state.outputFile, line, length), locCountLine);

@@ -19,7 +19,7 @@ void addText(Sentence& sentence, const char* text) {
 }
 
 void addNumber(Sentence& sentence, uint32_t value) {
-  char digits[10];
+  char digits[numberDigitsRoom];
   const uint32_t length = formatNumber(digits, value, 0);
   for (uint32_t i = 0; i < length; ++i) addChar(sentence, digits[i]);
 }

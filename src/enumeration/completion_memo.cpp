@@ -28,8 +28,7 @@ bool beginCapture(CompletionMemo& memo, uint32_t key, const char* place, uint32_
   memo.captureLimit = memo.used + budget;
   memo.captureCount = 0;
   memo.captureLongest = 0;
-  memo.used += sizeof(BlockHead);  // written at the end
-  memo.captureTailsEnd = memo.used;
+  memo.captureTailsEnd = memo.used + sizeof(BlockHead);  // the head is written at the end
   return true;
 }
 
@@ -39,6 +38,7 @@ void endCapture(CompletionMemo& memo) {
   if (memo.capturePlace == nullptr) return;
   memo.capturePlace = nullptr;
   std::memcpy(memo.pool + memo.captureTailsEnd, memo.captureLengths, memo.captureCount);
+  memo.used = memo.captureTailsEnd + memo.captureCount;
   const BlockHead head = {memo.captureCount, memo.captureLongest,
                           memo.captureTailsEnd - memo.captureStart};
   std::memcpy(memo.pool + memo.captureStart, &head, sizeof head);
@@ -46,8 +46,7 @@ void endCapture(CompletionMemo& memo) {
 }
 
 void abandonCapture(CompletionMemo& memo) {
-  memo.capturePlace = nullptr;
-  memo.used = memo.captureStart;
+  memo.capturePlace = nullptr;  // `used` is still its start: it moves when a capture ends
   mark(memo, memo.captureKey, chainTooLarge);
 }
 

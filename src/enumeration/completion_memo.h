@@ -67,6 +67,25 @@ constexpr uint32_t chainUnseen = 0;
 constexpr uint32_t chainTooLarge = 1;
 constexpr uint32_t firstBlock = 2;  // a block at pool offset x is kept as firstBlock + x
 
+// The block a chain's (or the whole search's) entry `at`, at least firstBlock, tells.
+inline const char* keptBlock(const CompletionMemo& memo, uint32_t at) {
+  return memo.pool + (at - firstBlock);
+}
+
+// A kept block read back: its head, and where its rows of tails and of lengths begin.
+struct BlockRows {
+  BlockHead head;
+  const char* tails;
+  const uint8_t* lengths;
+};
+inline BlockRows rowsOf(const char* block) {
+  BlockRows rows;
+  std::memcpy(&rows.head, block, sizeof rows.head);
+  rows.tails = block + sizeof rows.head;
+  rows.lengths = reinterpret_cast<const uint8_t*>(block + rows.head.lengthsAt);
+  return rows;
+}
+
 inline CompletionMemo& memoOf(SearchSide side) {
   return state.memo[static_cast<int>(side)];
 }
@@ -116,7 +135,8 @@ inline void keepSuffix(CompletionMemo& memo, const char* end) {
   if constexpr (!completionMemoInUse) return;  // DOS: nothing is ever kept
   if (memo.capturePlace == nullptr) return;
   const auto length = static_cast<uint32_t>(end - memo.capturePlace);
-  if (memo.used + SuffixRecord::size(length) > memo.captureLimit) {
+  // The block so far ends with its tails and, once the capture ends, a length for each.
+  if (memo.captureTailsEnd + memo.captureCount + SuffixRecord::size(length) > memo.captureLimit) {
     abandonCapture(memo);
     return;
   }
@@ -124,7 +144,6 @@ inline void keepSuffix(CompletionMemo& memo, const char* end) {
   copyFixed<longestSuffix, 64, lineCopyRoom>(tail, memo.capturePlace, length);
   putLineEnd(tail + length);
   memo.captureTailsEnd += SuffixRecord::tailLength(length);
-  memo.used += SuffixRecord::size(length);
   memo.captureLengths[memo.captureCount++] = static_cast<uint8_t>(length);
   if (length > memo.captureLongest) memo.captureLongest = length;
 }

@@ -99,8 +99,8 @@ constexpr uint32_t memoPoolSize = memoPoolCapacity;
 constexpr uint32_t captureCountRoom = completionMemoInUse ? 8192 : 1;
 
 struct CompletionMemo {
-  uint32_t top;  // the bit of every chain's top corner: the polygon's last position
-  uint32_t used;
+  uint32_t top;   // the bit of every chain's top corner: the polygon's last position
+  uint32_t used;  // the pool's bytes the kept blocks take; a capture's join them as it ends
   uint32_t touchedCount;
   uint32_t captureKey;
   const char* capturePlace;  // null when no capture keeps suffixes

@@ -205,11 +205,10 @@ static_assert(tailRoom <= lineCopyRoom, "a suffix's copy reads no further than t
 
 // Writes `count` lines of the block from the suffix whose tail is at `tail` and whose length at
 // `length` on, each the head, `headLength` characters of `line`, then a suffix's tail, every one
-// of them at most `tailSize` bytes. The head
-// is read into pieces held across the lines (its `headSize` bytes, at least headLength): the
-// lines' writes could reach `line` as far as the compiler knows, so it would read it again for
-// each. The lines up to the part's end go without a call, so that the pieces stay in registers;
-// they are read again after each hand-over.
+// of them at most `tailSize` bytes. The head is read into pieces held across the lines (its
+// `headSize` bytes, at least headLength): the lines' writes could reach `line` as far as the
+// compiler knows, so it would read it again for each. The lines up to the part's end go without a
+// call, so that the pieces stay in registers; they are read again after each hand-over.
 template <unsigned headSize, unsigned tailSize>
 [[gnu::noinline]] void writeBlockLines(const char* line, uint32_t headLength, const char* tail,
                                        const uint8_t* length, uint32_t count) {
@@ -246,11 +245,10 @@ template <unsigned headSize, unsigned tailSize>
 // line, one by one through the track's line, which the capture keeps as any others.
 template <SearchSide side>
 [[gnu::always_inline]] inline void writeBlockIntoCapture(const char* block, char* end) {
-  BlockHead head;
-  std::memcpy(&head, block, sizeof head);
-  const char* tail = block + sizeof head;
-  const auto* length = reinterpret_cast<const uint8_t*>(block + head.lengthsAt);
-  for (uint32_t count = head.count; count > 0; --count, ++length) {
+  const BlockRows rows = rowsOf(block);
+  const char* tail = rows.tails;
+  const uint8_t* length = rows.lengths;
+  for (uint32_t count = rows.head.count; count > 0; --count, ++length) {
     copyPiece(end, tail, *length);
     complete<side, true>(end + *length);
     tail += SuffixRecord::tailLength(*length);
@@ -266,9 +264,7 @@ template <SearchSide side>
 // tails of 32 bytes.
 template <SearchSide side>
 [[gnu::always_inline]] inline void writeBlockStraight(const char* block, const char* end) {
-  BlockHead head;
-  std::memcpy(&head, block, sizeof head);
-  const char* const tails = block + sizeof head;
+  const BlockRows rows = rowsOf(block);
   const char* const line = trackOf(side).line;
   const auto headLength = static_cast<uint32_t>(end - line);
   withFixedSize<longestLine, 64, usualLine, shortLine>(
@@ -276,10 +272,9 @@ template <SearchSide side>
         constexpr uint32_t longestTail =
             SuffixRecord::tailLength(std::min(longestSuffix, longestLine - shortestHead));
         withFixedSize<longestTail, 32, 64, tailRoom>(
-            SuffixRecord::tailLength(head.longest), [&]<uint32_t tailSize, uint32_t>() {
-              writeBlockLines<headSize, tailSize>(
-                  line, headLength, tails, reinterpret_cast<const uint8_t*>(block + head.lengthsAt),
-                  head.count);
+            SuffixRecord::tailLength(rows.head.longest), [&]<uint32_t tailSize, uint32_t>() {
+              writeBlockLines<headSize, tailSize>(line, headLength, rows.tails, rows.lengths,
+                                                  rows.head.count);
             });
       });
 }
@@ -300,9 +295,9 @@ template <SearchSide side>
   const uint32_t at = memo.at[key];
   if (at >= firstBlock) {
     if (memo.capturePlace != nullptr) {
-      writeBlockIntoCapture<side>(memo.pool + (at - firstBlock), place);
+      writeBlockIntoCapture<side>(keptBlock(memo, at), place);
     } else {
-      writeBlockStraight<side>(memo.pool + (at - firstBlock), place);
+      writeBlockStraight<side>(keptBlock(memo, at), place);
     }
     return MemoWay::written;
   }
@@ -310,21 +305,6 @@ template <SearchSide side>
     return MemoWay::kept;
   }
   return MemoWay::plain;
-}
-
-// The inner search as a whole through the memo, from `place`: its block written if it is kept,
-// else kept if the pool has room for `budget` bytes. No capture is under way as a search begins
-// (each ends before the walk that began it returns), and the budget is the exact size of the
-// whole search's block, so its capture is never given up: the key is either unseen or kept.
-[[gnu::always_inline]] inline MemoWay throughWholeSearchMemo(char* place, uint32_t budget) {
-  if constexpr (!completionMemoInUse) return MemoWay::plain;
-  CompletionMemo& memo = memoOf(SearchSide::Inner);
-  const uint32_t at = memo.at[wholeSearchKey];
-  if (at >= firstBlock) {
-    writeBlockStraight<SearchSide::Inner>(memo.pool + (at - firstBlock), place);
-    return MemoWay::written;
-  }
-  return beginCapture(memo, wholeSearchKey, place, budget) ? MemoWay::kept : MemoWay::plain;
 }
 
 // triangulateChain, through the memo where completions are lines.
@@ -434,19 +414,22 @@ void runSearch(SearchSide side, uint8_t m, const VertexList& list, uint8_t openC
   track.length = state.prefixLine.length;
   // An inner search that makes chords (every completion then passes `complete`), over the list
   // of its last run, goes through the memo as a whole search. Its list is closed. Only one whose
-  // block is known to fit is tried: one given up would have cost a copy of what it kept.
+  // block is known to fit is tried: one given up would have cost a copy of what it kept. No
+  // capture is under way as a search begins (each ends before the walk that began it returns).
   MemoWay way = MemoWay::plain;
   if (side == SearchSide::Inner && need >= 1) {
-    way = throughWholeSearchMemo(track.line + track.length, wholeSearchBudget(m));
+    way = throughMemo<SearchSide::Inner>(wholeSearchKey, track.line + track.length,
+                                         wholeSearchBudget(m));
   }
   if (way == MemoWay::written) return;
   searchChords(side, need, built.chords);
   if (way == MemoWay::kept) {
     // Kept for the rest of the pass: its list, and so the memo, stay as they are until the
-    // next pass's outer search.
+    // next pass's outer search. Its budget is its block's exact size (wholeSearchBytes), and
+    // the lengths' room holds its count (checked by the driver), so it is never given up.
     CompletionMemo& memo = memoOf(SearchSide::Inner);
     endCapture(memo);
-    state.innerSearchBlock = memo.pool + (memo.at[wholeSearchKey] - firstBlock);
+    state.innerSearchBlock = keptBlock(memo, memo.at[wholeSearchKey]);
   }
 }
 

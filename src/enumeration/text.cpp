@@ -5,7 +5,7 @@
 namespace vornel {
 
 uint32_t formatNumber(char* out, uint32_t value, uint32_t width) {
-  char digits[10];
+  char digits[numberDigitsRoom];
   uint32_t count = 0;
   uint32_t rest = value;
   do {

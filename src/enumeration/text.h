@@ -6,8 +6,12 @@
 
 namespace vornel {
 
+// The most digits a 32-bit value takes in decimal.
+constexpr uint32_t numberDigitsRoom = 10;
+
 // Writes `value` in decimal, right-aligned by spaces to `width` (0: no padding); returns the
-// length. A number wider than its field is written whole. `out` needs room for 10 + width.
+// length. A number wider than its field is written whole. `out` needs room for
+// numberDigitsRoom + width.
 uint32_t formatNumber(char* out, uint32_t value, uint32_t width);
 
 void setNumberText(Text& text, uint32_t value, uint32_t width);
